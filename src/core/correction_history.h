@@ -1,0 +1,86 @@
+#pragma once
+// Reader of the correction history file correc.txt: lines before the "  date" header are passed
+// over, then each data line is split into up to 24 blank-separated fields and re-aligned when it
+// was written with a 24-hour time (no AM/PM field).
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+struct ReaderRules {
+    enum class Realign { FieldThreeEndsInBf, FieldThreeNotAmPm };
+    bool trimLeadingBlanks = true;
+    int swallowCount = 5;
+    Realign realign = Realign::FieldThreeEndsInBf;
+
+    // The seasonal analysis and the plot.
+    static ReaderRules Full() { return {true, 5, Realign::FieldThreeEndsInBf}; }
+    // The graph window's load step (first record only).
+    static ReaderRules LoadStep() { return {false, 2, Realign::FieldThreeNotAmPm}; }
+};
+
+// One data line, split and re-aligned. Field texts are views into the reader's buffer and stay
+// valid until the next call of NextRecord or until the reader is destroyed.
+struct CorrectionRecord {
+    static constexpr int kFieldCount = 24;
+    std::array<std::string_view, kFieldCount + 2> fieldText{};  // index 1..24 used
+    int fieldCounter = 1;        // last field opened while splitting
+    std::size_t lineNumber = 0;  // 1-based line number in the file
+
+    // Field n (1..24) as text; empty when the line does not reach it.
+    std::string_view Field(int n) const { return fieldText[static_cast<std::size_t>(n)]; }
+    // ParseNumber of field n.
+    double Number(int n) const;
+    // (firstDay + lastDay) / 2: fields 5 and 7.
+    double Midpoint() const;
+    // lastDay - firstDay + 1.
+    double AnalysisLength() const;
+    // True when every field is empty (a blank line).
+    bool IsBlank() const;
+};
+
+// Why reading stopped. Each caller turns it into one clear message for the user.
+struct ReadFailure {
+    enum class Kind { None, CannotOpen, NoHeader, NoRecord, BeyondLimits };
+    Kind kind = Kind::None;
+    std::string file;        // the file name as given
+    std::size_t line = 0;    // for BeyondLimits: the 1-based line number
+    explicit operator bool() const { return kind != Kind::None; }
+    // A sentence naming the file (and the line), e.g.
+    // "Line 12 of correc.txt has more than 24 fields and cannot be read."
+    std::string Message() const;
+};
+
+class CorrectionReader {
+public:
+    // Opens `path` and passes over everything up to and including the header line.
+    // On failure (cannot open, no header before the end) `failure` is set and the reader is
+    // closed; otherwise `failure` is left as None.
+    CorrectionReader(const std::string& path, ReaderRules rules, ReadFailure& failure);
+    // Reads from bytes already in memory (tests, fuzzing); `name` is used in messages.
+    CorrectionReader(std::string content, std::string name, ReaderRules rules,
+                     ReadFailure& failure);
+    ~CorrectionReader();
+    CorrectionReader(const CorrectionReader&) = delete;
+    CorrectionReader& operator=(const CorrectionReader&) = delete;
+
+    // Next data line as a record. Returns false and sets `failure` (NoRecord when no line is
+    // left, BeyondLimits when the line cannot be split within 24 fields).
+    bool NextRecord(CorrectionRecord& record, ReadFailure& failure);
+    // True when no line follows the last one read.
+    bool AtEnd() const;
+    void Close();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Splits and re-aligns one line as read (without its end mark). False when it goes beyond the
+// limits. `record.fieldText` views point into `line` (or into the record's own copies).
+bool SplitLine(std::string_view line, const ReaderRules& rules, CorrectionRecord& record);
+
+}  // namespace corvane

@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file reading and writing. Files are written completely or not at all: the bytes go to a
+// temporary file in the same folder, which then replaces the old file in one rename.
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// The file's bytes, or empty when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// Writes `bytes` to `path` atomically. On failure returns false, leaves any old file intact
+// and puts a short reason into `error`.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+
+// Deletes a file; true when it is gone afterwards.
+bool RemoveFile(const std::string& path);
+
+}  // namespace corvane

@@ -1,0 +1,42 @@
+#include "platform/fake_platform.h"
+
+
+namespace corvane {
+
+void FakePlatform::SetClock(int year, int month, int day, double secondsOfDay) {
+    clock.year = year;
+    clock.month = month;
+    clock.day = day;
+    // Days since 1 March of year 0 (proleptic Gregorian), then the weekday from Monday.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long days = 365LL * yoe + yoe / 4 - yoe / 100 + doy + era * 146097LL - 719468;
+    clock.weekday = static_cast<int>(((days + 3) % 7 + 7) % 7) + 1;  // 1970-01-01 was a Thursday
+    clock.secondsOfDay = secondsOfDay;
+    const int whole = static_cast<int>(secondsOfDay);
+    const int h = whole / 3600, m = whole / 60 % 60, s = whole % 60;
+    const int h12 = h % 12 == 0 ? 12 : h % 12;
+    clock.timeText = std::to_string(h12) + ":" + (m < 10 ? "0" : "") + std::to_string(m) + ":" +
+                     (s < 10 ? "0" : "") + std::to_string(s) + (h < 12 ? " AM" : " PM");
+}
+
+std::int64_t FakePlatform::StartProgram(const std::string& program,
+                                        const std::vector<std::string>& arguments) {
+    starts.push_back({program, arguments});
+    if (onStart) onStart(starts.back());
+    return nextTaskId;
+}
+
+void FakePlatform::ShowMessage(const std::string& text) {
+    messages.push_back(text);
+    if (onMessage) onMessage(text);
+}
+
+bool FakePlatform::OpenTextFile(const std::string& path) {
+    openedFiles.push_back(path);
+    return openTextFileResult;
+}
+
+}  // namespace corvane

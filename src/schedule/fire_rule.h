@@ -1,0 +1,47 @@
+#pragma once
+// When the scheduler starts a run: inside the three seconds [S, S + 3) of the selected hour and
+// minutes, on a checked weekday, once per window.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/clock_reading.h"
+
+namespace corvane {
+
+// The main window's scheduling controls as the tick sees them.
+struct ScheduleControls {
+    std::array<bool, 24> hourSelected{};  // hropt(0..23)
+    std::string minutesText;              // text of minaft
+    std::array<bool, 7> dayChecked{};     // dayopt(0) = Monday ... dayopt(6) = Sunday
+};
+
+// S = 3600 * hour + 60 * M, M the leading numeric part of the minutes text.
+double ScheduledSecond(int hour, std::string_view minutesText);
+
+// The stateless rule: some selected hour's window [S, S + 3) holds the clock reading and the
+// weekday's box is checked.
+bool InFireWindow(const ClockReading& now, const ScheduleControls& controls);
+
+// The rule plus memory of what already fired, keyed by calendar date and S, so that the second
+// and third ticks of one window (or a clock set back across it) start no further run.
+class FireGate {
+public:
+    // True when this tick must start a run; remembers the window as fired.
+    bool ShouldFire(const ClockReading& now, const ScheduleControls& controls);
+    // (implementation-private memory follows)
+private:
+    struct Key {
+        int year = 0, month = 0, day = 0;
+        double second = -1;
+        friend bool operator==(const Key&, const Key&) = default;
+    };
+    std::array<Key, 8> fired_{};
+    std::size_t next_ = 0;
+};
+
+// The scheduler switch's site-name test: true when the name looks like a station code
+// (refused). `separator` is the user's decimal separator for the number test.
+bool SiteNameRefused(std::string_view name, char separator);
+
+}  // namespace corvane
