@@ -1,0 +1,227 @@
+#include "app/settings_file.h"
+
+#include <cmath>
+
+#include "core/line_forms.h"
+#include "core/numbers.h"
+
+namespace corvane {
+
+namespace {
+
+struct RawItem {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits a file into lines ending in CR LF, LF or CR; a final line end opens no further line.
+std::vector<std::string> SplitLines(const std::string& content) {
+    std::vector<std::string> lines;
+    std::string current;
+    bool open = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            open = false;
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+        } else {
+            current += c;
+            open = true;
+        }
+    }
+    if (open) lines.push_back(current);
+    return lines;
+}
+
+// Items of one line: they end at a comma, leading blanks are skipped, and the double quotes
+// around a text are removed (a comma inside them belongs to the text).
+std::vector<RawItem> SplitItems(std::string_view line) {
+    std::vector<RawItem> items;
+    std::size_t i = 0;
+    while (true) {
+        RawItem item;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i < line.size() && line[i] == '"') {
+            item.quoted = true;
+            const std::size_t close = line.find('"', i + 1);
+            const std::size_t end = close == std::string_view::npos ? line.size() : close;
+            item.text = std::string(line.substr(i + 1, end - i - 1));
+            i = end;
+            while (i < line.size() && line[i] != ',') ++i;
+        } else {
+            const std::size_t comma = line.find(',', i);
+            const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+            item.text = std::string(line.substr(i, end - i));
+            while (!item.text.empty() && (item.text.back() == ' ' || item.text.back() == '\t')) {
+                item.text.pop_back();
+            }
+            i = end;
+        }
+        items.push_back(std::move(item));
+        if (i >= line.size()) break;
+        ++i;  // the comma
+    }
+    return items;
+}
+
+bool Blank(const std::string& line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+class LineSource {
+public:
+    explicit LineSource(const std::string& content) : lines_(SplitLines(content)) {}
+
+    // The file has ended when nothing but blank lines is left.
+    bool Ended() const {
+        for (std::size_t i = next_; i < lines_.size(); ++i) {
+            if (!Blank(lines_[i])) return false;
+        }
+        return true;
+    }
+    std::optional<std::string> Line() {
+        if (next_ >= lines_.size()) return std::nullopt;
+        return lines_[next_++];
+    }
+    // The first item of the next line as a number.
+    std::optional<double> Number() {
+        const std::optional<std::string> line = Line();
+        if (!line) return std::nullopt;
+        return ItemNumber(SplitItems(*line).front());
+    }
+    static std::optional<double> ItemNumber(const RawItem& item) {
+        if (item.quoted) return std::nullopt;
+        const std::optional<double> value = StrictNumber(item.text, '.');
+        if (!value || !std::isfinite(*value)) return std::nullopt;
+        return value;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+std::optional<int> ZeroOrOne(std::optional<double> value) {
+    if (!value || (*value != 0 && *value != 1)) return std::nullopt;
+    return static_cast<int>(*value);
+}
+
+}  // namespace
+
+SettingsRead ParseSettings(const std::optional<std::string>& content) {
+    SettingsRead read;
+    read.failed = true;
+    if (!content) return read;
+    LineSource src(*content);
+
+    if (!(read.reservedField = src.Number())) return read;
+    if (!(read.siteName = src.Line())) return read;
+    if (!(read.folder = src.Line())) return read;
+    if (!(read.period = src.Number())) return read;
+
+    const std::optional<std::string> dayLine = src.Line();
+    if (!dayLine) return read;
+    const std::vector<RawItem> dayItems = SplitItems(*dayLine);
+    for (std::size_t i = 0; i < 7; ++i) {
+        if (i >= dayItems.size()) return read;
+        const std::optional<int> state = ZeroOrOne(LineSource::ItemNumber(dayItems[i]));
+        if (!state) return read;
+        read.days.push_back(*state);
+    }
+
+    const std::optional<double> hour = src.Number();
+    if (!hour || *hour != std::floor(*hour) || *hour < 0 || *hour > 23) return read;
+    read.runHourIndex = static_cast<int>(*hour);
+    if (!(read.minutes = src.Number())) return read;
+
+    if (!src.Ended()) {
+        if (!(read.schedulerOn = ZeroOrOne(src.Number()))) return read;
+        if (!src.Ended()) {
+            if (!(read.closeAfterRun = ZeroOrOne(src.Number()))) return read;
+        }
+    }
+    if (!src.Ended()) {
+        read.graphChoices = DefaultGraphChoices();
+        const std::vector<RawItem> items = SplitItems(*src.Line());
+        for (std::size_t i = 0; i < read.graphChoices->size(); ++i) {
+            if (i >= items.size()) return read;
+            const RawItem& item = items[i];
+            Item& choice = (*read.graphChoices)[i];
+            if (item.quoted) {
+                choice = item.text;
+            } else if (item.text.empty()) {
+                choice = std::monostate{};
+            } else if (const std::optional<double> value = LineSource::ItemNumber(item)) {
+                choice = *value;
+            } else {
+                return read;
+            }
+        }
+        if (!src.Ended()) {
+            if (!(read.ilyr = ZeroOrOne(src.Number()))) return read;
+        }
+    }
+    read.failed = false;
+    return read;
+}
+
+namespace {
+
+std::string OneLine(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return line;
+}
+
+std::string NumberItemLine(double value) { return ItemLine({Item{value}}); }
+
+}  // namespace
+
+std::string FormatSettings(const SettingsValues& v) {
+    std::string out = NumberItemLine(v.reservedField);
+    out += TextLine(OneLine(v.siteName));
+    out += TextLine(OneLine(v.folder));
+    out += NumberItemLine(v.period);
+    std::vector<Item> days;
+    for (int state : v.days) days.emplace_back(static_cast<double>(state));
+    out += ItemLine(days);
+    out += NumberItemLine(v.runHourIndex);
+    out += NumberItemLine(v.minutes);
+    out += NumberItemLine(v.schedulerOn);
+    out += NumberItemLine(v.closeAfterRun);
+    std::vector<Item> choices;
+    for (const Item& item : v.graphChoices) {
+        if (const std::string* text = std::get_if<std::string>(&item)) {
+            choices.emplace_back(OneLine(*text));
+        } else {
+            choices.push_back(item);
+        }
+    }
+    out += ItemLine(choices);
+    out += NumberItemLine(v.ilyr);
+    return out;
+}
+
+std::optional<int> PeriodForSettings(std::string_view text, char separator) {
+    const std::optional<double> value = StrictNumber(text, separator);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return ToInt16HalfEven(*value);
+}
+
+std::string NumberText(double value) { return PlainNumber(value); }
+
+double ParseRequestCode(const std::optional<std::string>& content) {
+    if (!content) return 0;
+    LineSource src(*content);
+    return src.Number().value_or(0);
+}
+
+std::string MarkerContent(bool running) { return ItemLine({Item{running ? 1.0 : 0.0}}); }
+
+std::string RequestAcknowledgement() { return NumberLine(kImmediateRunDone); }
+
+}  // namespace corvane

@@ -1,0 +1,91 @@
+#pragma once
+// The settings file cvrtinit.txt, the open-marker file corvaneopen.txt and the immediate-run
+// request file imcode.txt: reading into plain values and the exact bytes written. Qt-free.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program_state.h"
+
+namespace corvane {
+
+inline constexpr const char* kSettingsFile = "cvrtinit.txt";
+inline constexpr const char* kMarkerFile = "corvaneopen.txt";
+inline constexpr const char* kRequestFile = "imcode.txt";
+
+inline constexpr const char* kFirstUseMessage =
+    "Apparently this is your first use of the program.  Be sure to make the appropriate settings "
+    "here.  In rovix.exe, you should have already chosen your station software and path to any "
+    "log files using Comparison to Actuals.  Also, if you want to place restrictions on the month "
+    "or time of day, that must be done in rovix.exe (using the 'More Criteria' button after an "
+    "auto run).  You do not need to change the start day or number of days in rovix.exe, as "
+    "Corvane takes care of that and leaves rovix.exe's saved settings unchanged.  This message "
+    "will not appear again (unless you delete cvrtinit.txt), but please read the Help in this "
+    "program.";
+inline constexpr const char* kShortPeriodMessage =
+    "Analysis period too short for optimum results.  Suggested values are from 30 to 120 days.";
+
+// Request value that asks for one run and the end of the program, and its acknowledgement.
+inline constexpr double kImmediateRunRequest = 20;
+inline constexpr double kImmediateRunDone = 21;
+
+// What start-up read from the settings file, in file order. Reading stops at the first failure
+// (no file, a missing or malformed item, an hour index outside 0..23, a box state other than 0
+// or 1); everything before it is set, everything after it is empty. Lines 8 to 11 are optional:
+// when the file ends before one of them, it is empty and `failed` stays false.
+struct SettingsRead {
+    bool failed = false;
+    std::optional<double> reservedField;          // line 1
+    std::optional<std::string> siteName;          // line 2, the whole line
+    std::optional<std::string> folder;            // line 3, the whole line
+    std::optional<double> period;                 // line 4
+    std::vector<int> days;                        // line 5, Monday first, as far as read
+    std::optional<int> runHourIndex;              // line 6, 0..23
+    std::optional<double> minutes;                // line 7
+    std::optional<int> schedulerOn;               // line 8
+    std::optional<int> closeAfterRun;             // line 9
+    // Line 10: the items read before any failure, over the defaults (empty when the line was
+    // never reached).
+    std::optional<GraphChoiceList> graphChoices;
+    std::optional<int> ilyr;                      // line 11
+};
+
+// Parses the settings file's bytes; an absent file is a failure before line 1.
+SettingsRead ParseSettings(const std::optional<std::string>& content);
+
+// Everything Close Program writes.
+struct SettingsValues {
+    double reservedField = 0;
+    std::string siteName;
+    std::string folder;
+    int period = 0;  // the text of Text1 as a whole number
+    std::array<int, 7> days{};
+    int runHourIndex = 0;
+    double minutes = 0;  // numeric value of minaft
+    int schedulerOn = 0;
+    int closeAfterRun = 0;  // state of Check1
+    GraphChoiceList graphChoices{};
+    int ilyr = 0;
+};
+
+// The eleven lines of cvrtinit.txt, CR LF.
+std::string FormatSettings(const SettingsValues& values);
+
+// The whole number stored for the period box: strict number, halves to even, 16-bit range.
+std::optional<int> PeriodForSettings(std::string_view text, char separator);
+
+// Text shown in a box for a number read from the settings file ("60", "30.5").
+std::string NumberText(double value);
+
+// The number read from imcode.txt (first item of the content); 0 when absent or not a number.
+double ParseRequestCode(const std::optional<std::string>& content);
+
+// The marker file's bytes: an item line holding 1 (running) or 0 (closed).
+std::string MarkerContent(bool running);
+
+// imcode.txt after a request was taken: a number line holding 21.
+std::string RequestAcknowledgement();
+
+}  // namespace corvane
