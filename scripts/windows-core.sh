@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Cross-compiles the Qt-free core and its tests for Windows with mingw-w64 and runs them under wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+pkgs=(mingw-w64 wine wine64 googletest cmake)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+BUILD_DIR=${BUILD_DIR:-build-windows}
+export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$PWD/$BUILD_DIR/wineprefix}
+cmake -S . -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCORVANE_CORE_ONLY=ON \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+ctest --test-dir "$BUILD_DIR" --output-on-failure
