@@ -8,7 +8,9 @@
 
 namespace corvane {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+namespace {
+
+std::optional<std::string> ReadStream(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes;
@@ -27,6 +29,19 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
     if (in.bad()) return std::nullopt;
     return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    // A folder opens like a file on some systems and reports a nonsense size.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    try {
+        return ReadStream(path);
+    } catch (const std::exception&) {
+        return std::nullopt;  // too large for memory
+    }
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {

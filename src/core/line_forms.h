@@ -24,18 +24,21 @@ std::string PlainNumber(double value);
 // Reads a small file item by item: items end at a comma or at the end of a line, leading blanks
 // are skipped and double quotes around an item are removed. Lines end with CR LF, LF or CR.
 class ItemReader {
-public:
+  public:
     explicit ItemReader(std::string content);
-    // True when nothing but line ends is left... precisely: no further line exists.
+    // True when nothing but blanks and line ends is left, so no further line holds an item
+    // (a comma just read still promises one more item).
     bool AtEnd() const;
     // Next item, or empty at the end of the content.
     std::optional<std::string> NextItem();
     // The rest of the current line as a whole (for lines that are texts), or empty at the end.
     std::optional<std::string> NextLine();
 
-private:
+  private:
     std::string content_;
     std::size_t pos_ = 0;
+    std::size_t contentEnd_ = 0;  // one past the last byte that is not a blank or line end
+    bool itemPromised_ = false;   // the last item ended at a comma
 };
 
 }  // namespace corvane
