@@ -2,6 +2,7 @@
 // When the scheduler starts a run: inside the three seconds [S, S + 3) of the selected hour and
 // minutes, on a checked weekday, once per window.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,17 @@ class FireGate {
 public:
     // True when this tick must start a run; remembers the window as fired.
     bool ShouldFire(const ClockReading& now, const ScheduleControls& controls);
+    // Tick timing: when a selected hour's window opens within `horizon` seconds of wall time
+    // (today or just after midnight), the delay in seconds after which an extra tick lands just
+    // inside it. A window cut short by midnight can be shorter than a tick period, and a late
+    // periodic tick could step over it; this tick makes sure every window is seen.
+    std::optional<double> AlignedTickDelay(const ClockReading& now,
+                                           const ScheduleControls& controls,
+                                           double horizon = 2.0);
     // (implementation-private memory follows)
 private:
+    double Minutes(const std::string& minutesText);
+
     struct Key {
         int year = 0, month = 0, day = 0;
         double second = -1;
@@ -38,6 +48,11 @@ private:
     };
     std::array<Key, 8> fired_{};
     std::size_t next_ = 0;
+    // The minutes text last read and its value, so that a tick reads the text only when it
+    // changed.
+    std::string minutesText_;
+    double minutes_ = 0.0;
+    bool minutesRead_ = false;
 };
 
 // The scheduler switch's site-name test: true when the name looks like a station code

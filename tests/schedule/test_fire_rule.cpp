@@ -1,0 +1,208 @@
+// The scheduler's fire rule: the three-second window, the weekday boxes, one run per window, the
+// aligned tick and the site-name test of the scheduler switch.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "schedule/fire_rule.h"
+
+namespace corvane {
+namespace {
+
+double Clock(int h, int m, double s) { return 3600.0 * h + 60.0 * m + s; }
+
+ClockReading At(double secondsOfDay, int weekday = 2, int day = 16) {
+    ClockReading now;
+    now.year = 2027;
+    now.month = 3;
+    now.day = day;
+    now.weekday = weekday;
+    now.secondsOfDay = secondsOfDay;
+    return now;
+}
+
+ScheduleControls Controls(int hour, std::string minutes, bool allDays = true) {
+    ScheduleControls c;
+    c.hourSelected[static_cast<std::size_t>(hour)] = true;
+    c.minutesText = std::move(minutes);
+    c.dayChecked.fill(allDays);
+    return c;
+}
+
+TEST(ScheduledSecond, TakesTheLeadingNumberOfTheMinutesText) {
+    struct Case {
+        int hour;
+        const char* minutes;
+        double second;
+    };
+    const Case cases[] = {
+        {2, "30", 9000.0},      {2, "30.5", 9030.0},  {2, "75", 11700.0},
+        {23, "59.99", 86399.4}, {0, "", 0.0},         {4, "abc", 14400.0},
+        {4, "30abc", 16200.0},  {5, " 12 ", 18720.0}, {5, "-10", 17400.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(ScheduledSecond(c.hour, c.minutes), c.second, 1e-9)
+            << "hour " << c.hour << " minutes '" << c.minutes << "'";
+    }
+}
+
+TEST(InFireWindow, WorkedExamples) {
+    struct Case {
+        int hour;
+        const char* minutes;
+        double clock;
+        bool fires;
+    };
+    const Case cases[] = {
+        // 2 AM, minutes 30: the three seconds from 02:30:00.
+        {2, "30", Clock(2, 30, 0.4), true},
+        {2, "30", Clock(2, 30, 1.4), true},
+        {2, "30", Clock(2, 30, 2.4), true},
+        {2, "30", Clock(2, 30, 0.0), true},
+        {2, "30", Clock(2, 30, 3.0), false},
+        {2, "30", Clock(2, 29, 59.9), false},
+        {2, "30", Clock(3, 30, 0.4), false},
+        // Minutes 30.5 open the window half a minute later.
+        {2, "30.5", Clock(2, 30, 30.0), true},
+        {2, "30.5", Clock(2, 30, 32.9), true},
+        {2, "30.5", Clock(2, 30, 29.9), false},
+        {2, "30.5", Clock(2, 30, 0.4), false},
+        // Minutes past 59 run on into the next hour.
+        {2, "75", Clock(3, 15, 0.0), true},
+        {2, "75", Clock(3, 14, 59.9), false},
+        {2, "75", Clock(2, 15, 0.5), false},
+        // 11 PM and 59.99: only the part before midnight is ever seen.
+        {23, "59.99", Clock(23, 59, 59.4), true},
+        {23, "59.99", Clock(23, 59, 59.99), true},
+        {23, "59.99", Clock(23, 59, 59.3), false},
+        {23, "59.99", Clock(0, 0, 0.5), false},
+        // A minutes text without a number means the top of the hour.
+        {4, "soon", Clock(4, 0, 1.0), true},
+        {4, "", Clock(4, 0, 2.9), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(InFireWindow(At(c.clock), Controls(c.hour, c.minutes)), c.fires)
+            << "hour " << c.hour << " minutes '" << c.minutes << "' clock " << c.clock;
+    }
+}
+
+TEST(InFireWindow, OnlyOnCheckedWeekdaysAndSelectedHours) {
+    ScheduleControls c = Controls(2, "30", false);
+    c.dayChecked[1] = true;  // Tuesday only
+    const double inside = Clock(2, 30, 0.4);
+    for (int weekday = 1; weekday <= 7; ++weekday) {
+        EXPECT_EQ(InFireWindow(At(inside, weekday), c), weekday == 2) << "weekday " << weekday;
+    }
+    EXPECT_FALSE(InFireWindow(At(inside, 0), c)) << "a weekday out of range never fires";
+
+    const ScheduleControls otherHour = Controls(3, "30");
+    EXPECT_FALSE(InFireWindow(At(inside), otherHour));
+    EXPECT_FALSE(InFireWindow(At(inside), ScheduleControls{})) << "no hour selected";
+}
+
+TEST(FireGate, OneRunPerWindow) {
+    FireGate gate;
+    const ScheduleControls c = Controls(2, "30");
+
+    // The three ticks of one window: only the first starts a run.
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 29, 59.9)), c));
+    EXPECT_TRUE(gate.ShouldFire(At(Clock(2, 30, 0.4)), c));
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 30, 1.4)), c));
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 30, 2.4)), c));
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 30, 3.0)), c));
+
+    // The clock set back across the window that already fired does not fire it again.
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 29, 58.0)), c));
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 30, 0.2)), c));
+
+    // Another time the same day still fires, once.
+    const ScheduleControls later = Controls(2, "45");
+    EXPECT_TRUE(gate.ShouldFire(At(Clock(2, 45, 1.0)), later));
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 45, 2.0)), later));
+
+    // The same time the next day fires again.
+    EXPECT_TRUE(gate.ShouldFire(At(Clock(2, 30, 0.7), 3, 17), c));
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 30, 1.7), 3, 17), c));
+}
+
+TEST(FireGate, LateOrUncheckedTicksLeaveTheWindowUnused) {
+    FireGate gate;
+    ScheduleControls c = Controls(2, "30", false);
+    c.dayChecked[2] = true;  // Wednesday
+
+    // A tick taken after a blocking handler, past the window, does not fire.
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 30, 3.2), 3), c));
+    // An unchecked day does not fire and does not use up the window: checking the day box
+    // while the window is still open lets the next tick fire.
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 30, 0.3), 2, 16), c));
+    c.dayChecked[1] = true;
+    EXPECT_TRUE(gate.ShouldFire(At(Clock(2, 30, 1.3), 2, 16), c));
+}
+
+TEST(FireGate, RemembersRecentWindowsWhenTheMinutesChangeOften) {
+    FireGate gate;
+    // Several windows the same day, then the clock set back across all of them.
+    const char* minutes[] = {"10", "20", "30", "40", "50"};
+    for (const char* m : minutes) {
+        const ScheduleControls c = Controls(2, m);
+        EXPECT_TRUE(gate.ShouldFire(At(ScheduledSecond(2, m) + 0.5), c)) << m;
+    }
+    for (const char* m : minutes) {
+        const ScheduleControls c = Controls(2, m);
+        EXPECT_FALSE(gate.ShouldFire(At(ScheduledSecond(2, m) + 1.5), c)) << m;
+    }
+}
+
+TEST(AlignedTickDelay, LandsJustInsideAWindowOpeningSoon) {
+    struct Case {
+        int hour;
+        const char* minutes;
+        double clock;
+        double delay;  // negative: no aligned tick
+    };
+    const Case cases[] = {
+        {2, "30", Clock(2, 29, 59.5), 0.52},
+        {2, "30", Clock(2, 29, 58.1), 1.92},
+        {2, "30", Clock(2, 29, 57.0), -1},  // too far ahead: the periodic ticks come first
+        {2, "30", Clock(2, 30, 0.5), -1},   // already open
+        {23, "59.99", Clock(23, 59, 58.5), 0.92},
+        {0, "0", Clock(23, 59, 59.0), 1.02},  // just after midnight
+    };
+    for (const Case& c : cases) {
+        FireGate gate;
+        const auto delay = gate.AlignedTickDelay(At(c.clock), Controls(c.hour, c.minutes));
+        if (c.delay < 0) {
+            EXPECT_FALSE(delay.has_value()) << "clock " << c.clock;
+            continue;
+        }
+        ASSERT_TRUE(delay.has_value()) << "clock " << c.clock;
+        EXPECT_NEAR(*delay, c.delay, 1e-9) << "clock " << c.clock;
+        ClockReading then = At(c.clock + *delay);
+        if (then.secondsOfDay >= 86400.0) then.secondsOfDay -= 86400.0;
+        EXPECT_TRUE(InFireWindow(then, Controls(c.hour, c.minutes))) << "clock " << c.clock;
+    }
+}
+
+TEST(SiteNameRefused, StationCodesAreRefusedSiteNamesAccepted) {
+    const char* accepted[] = {"Atlanta", "New York", "O'Hare", "St. Louis", "Reno 2",
+                              "Zürich",  "Ñuñoa",    "αθήνα",  "москва"};
+    for (const char* name : accepted) {
+        EXPECT_FALSE(SiteNameRefused(name, '.')) << name;
+    }
+    const char* refused[] = {"KATL", "ATLANTA",      "72219",       "Site 12345", "NEW YORK", "",
+                             "K",    "Denver 1.5e3", "Plant -12.5", "ÉCOLE",      "МОСКВА"};
+    for (const char* name : refused) {
+        EXPECT_TRUE(SiteNameRefused(name, '.')) << name;
+    }
+}
+
+TEST(SiteNameRefused, NumberTestFollowsTheDecimalSeparator) {
+    EXPECT_TRUE(SiteNameRefused("Plant 12,5", ','));
+    EXPECT_FALSE(SiteNameRefused("Plant 12,5", '.'));
+    // Characters counted as characters, not bytes: "Ó" is two bytes in UTF-8.
+    EXPECT_FALSE(SiteNameRefused("Ó'Neill", '.'));
+    EXPECT_TRUE(SiteNameRefused("Sé 1234", '.')) << "\"1234\" after a blank is a number";
+}
+
+}  // namespace
+}  // namespace corvane
