@@ -1,0 +1,287 @@
+#include "info/info_windows.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+#include <iterator>
+
+namespace corvane {
+
+namespace {
+
+// Which of the windows' typefaces a label uses.
+enum class Face {
+    kDialog,    // the classic dialog font, 8.25 pt
+    kSubtitle,  // the same at 9.75 pt
+    kTitle,     // the program's name: a sans serif 14.25 pt italic, red
+    kMark,      // the trademark sign: a wide sans serif 6 pt bold italic
+};
+
+struct Box {
+    int left, top, width, height;  // twips
+};
+
+struct LabelSpec {
+    const char* name;
+    Box box;
+    Face face;
+    const char* text;
+};
+
+const LabelSpec kAboutLabels[] = {
+    {"Label1", {1680, 240, 1935, 375}, Face::kTitle, "Corvane-NB"},
+    {"Label6", {2200, 645, 855, 255}, Face::kDialog, "Version 3.9"},
+    {"Label2",
+     {480, 960, 4095, 255},
+     Face::kSubtitle,
+     "Learned Bias Correction Scheduler for NUBRA"},
+    {"Label7", {4560, 860, 255, 255}, Face::kMark, "TM"},
+    {"Label8",
+     {1000, 1240, 3135, 255},
+     Face::kDialog,
+     "(for use in NUBRA's professional mode only)"},
+    {"Label3",
+     {360, 1680, 4575, 495},
+     Face::kDialog,
+     "For scheduling and controlling automated use of the Auto Select routine in "
+     "NUBRA's auxilliary data retrieval program, rovix.exe."},
+};
+
+const LabelSpec kHelpLabels[] = {
+    {"Label1",
+     {240, 120, 7575, 975},
+     Face::kDialog,
+     "This program allows automated analysis of forecast results and determination "
+     "of learned bias correction factors for NUBRA's professional mode.  This task "
+     "can be initiated manually with just a few simple steps by directly using the "
+     "NUBRA's data retreival program, rovix.exe, but the program may take several "
+     "minutes to possibly as long as an hour to complete the job.  With the present "
+     "program, these tasks can be done automatically at conveniently scheduled  "
+     "times (perhaps in the middle of the night), as often as once a day."},
+    {"Label2",
+     {240, 1180, 7575, 855},
+     Face::kDialog,
+     "This program, which should be left open (though it may be minimized to the "
+     "bottom task bar) at all times, automatically activates rovix.exe at "
+     "user-defined times and passes appropriate information to it to properly "
+     "complete the job.  The newly determined bias correction factors are "
+     "automatically accepted, though it may be instructive to occasionally view the "
+     "file correc.txt (which can be done from this program)."},
+    {"Label6",
+     {240, 2030, 7575, 1095},
+     Face::kDialog,
+     "If you would prefer corvane.exe to remain closed most of the time, it is "
+     "possible to use a third-party program, such as Task Scheduler (by Microsoft), "
+     "to start corvane.exe shortly before its scheduled run.  If you have exited "
+     "corvane.exe properly (using Exit), the settings will be saved for use when "
+     "restarted.  You should have the program in the enabled state (Scheduler ON) "
+     "when you exit.  You can also check the 'Close after execution' box to avoid "
+     "any need for the outside scheduler to shut down corvane.exe."},
+    {"Label3",
+     {240, 3090, 7575, 1455},
+     Face::kDialog,
+     "Some settings, such as the type of weather station software in use, location "
+     "of associated log files, whether or not to skip certain months or times of "
+     "day, whether or not to weight recent data more heavily, and values of 'Dep' "
+     "and 'Rng' (almost always 0 and 1, respectively) must be established in "
+     "rovix.exe itself.  However, the site name, the path to the forecast (.nbf) "
+     "files, and the length of time to be covered in the analysis  are set here in "
+     "Corvane.  Furthermore, settings such as the start day and the number of days "
+     "for the analysis, are controlled from here and NOT saved for rovix.exe, so "
+     "that you can conveniently maintain such settings as you wish in rovix.exe for "
+     "data display purposes."},
+    {"Label4",
+     {240, 4560, 7575, 1215},
+     Face::kDialog,
+     "The length of the analysis period should be about 30-50 days (to have a large "
+     "sample, yet keep it somewhat season-specific), or about 60-90 days if you are "
+     "weighting recent data more (recommended).  You can even make it well over a "
+     "year to include data from this season last year, IF you allow only certain "
+     "months for analysis in rovix.exe (which can be set using the 'More Criteria' "
+     "button visible after completing a manual Auto Select run).  You should NOT "
+     "have only certain times of day selected under 'More Criteria', except "
+     "possibly for non-operational experiments."},
+    {"Label9",
+     {240, 5820, 7455, 1215},
+     Face::kDialog,
+     "A newer feature is the ability to let corvane do an analysis of the current "
+     "season's data for the previous two years, using correc.txt (one prior year is "
+     "sufficient, but two will be used if the data exist).  Correction factors "
+     "determined this way will be sent to rovix.exe to be averaged with the "
+     "standard, recent analysis.  Recommended settings to use with this are 90 days "
+     "with recent weighted more (as checked in rovix.exe).  The seasons analyzed "
+     "are 90 days long and centered 30 days 'late' to compensate for the recent "
+     "data being centered about 30 days before the current date, thus making the "
+     "overall analysis season-specific."},
+    {"Label5",
+     {240, 7080, 7695, 615},
+     Face::kDialog,
+     "This program makes scheduled runs only once per (checked) day.  Be sure to "
+     "avoid scheduling times when NUBRA could still be running or could be starting "
+     "within an hour (depending on how much data you are analyzing here and how "
+     "long that takes; a test run would be helpful in determing this)."},
+    {"Label7",
+     {240, 7780, 7575, 1095},
+     Face::kDialog,
+     "The 'View History' button is simply a convenient way to boot up Notepad "
+     "showing the file correc.txt.  This command uses a VB script and may not work "
+     "properly on some systems, in which case you can simply view correc.txt "
+     "separately using the text editor of your choice.  You can also view a wide "
+     "variety of data from the correc.txt file using the 'Graphs' menu item.  The "
+     "horizontal axis of these plots is the midpoint of the range of forecasts "
+     "analyzed."},
+    {"Label8",
+     {240, 8840, 7575, 495},
+     Face::kDialog,
+     "Finally, make sure you have instructed NUBRA to actually use the results of "
+     "this analysis by checking the 'Use learned bias correction factors' box on "
+     "the fourth tab under Preferences/Settings in NUBRA."},
+};
+
+// The classic dialog font is a bitmap font found only on Windows. Its metric twins' successors
+// stand in for it, one step smaller so that every paragraph stays inside the boxes laid out for
+// the original; the main window uses the same face and size.
+constexpr double kDialogScale = 7.5 / 8.25;
+
+QFont FontFor(Face face) {
+    QFont font;
+    switch (face) {
+        case Face::kDialog:
+            font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
+            font.setPointSizeF(8.25 * kDialogScale);
+            break;
+        case Face::kSubtitle:
+            font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
+            font.setPointSizeF(9.75 * kDialogScale);
+            break;
+        case Face::kTitle:
+            font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
+            font.setPointSizeF(14.25);
+            font.setItalic(true);
+            break;
+        case Face::kMark:
+            font.setFamilies({"Verdana", "DejaVu Sans", "Liberation Sans"});
+            font.setPointSizeF(6.0);
+            font.setBold(true);
+            font.setItalic(true);
+            break;
+    }
+    return font;
+}
+
+// Twips to pixels with the screen's logical resolution (15 twips per pixel at 96 DPI).
+int ToPixels(int twips, double dpi) { return qRound(twips * dpi / 1440.0); }
+
+double LogicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96.0;
+}
+
+QRect PixelBox(const Box& box, double dpi) {
+    return QRect(ToPixels(box.left, dpi), ToPixels(box.top, dpi), ToPixels(box.width, dpi),
+                 ToPixels(box.height, dpi));
+}
+
+// A fixed window of the given client size in twips, centred on the screen, discarded on closing.
+void SetUpWindow(QWidget* window, const char* objectName, const QString& title, int widthTwips,
+                 int heightTwips) {
+    window->setObjectName(QString::fromLatin1(objectName));
+    window->setWindowTitle(title);
+    window->setAccessibleName(title);
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    const double dpi = LogicalDpi();
+    window->setFixedSize(ToPixels(widthTwips, dpi), ToPixels(heightTwips, dpi));
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    window->setPalette(palette);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+void AddLabels(QWidget* window, const LabelSpec* begin, const LabelSpec* end) {
+    const double dpi = LogicalDpi();
+    for (const LabelSpec* spec = begin; spec != end; ++spec) {
+        const QString text = QString::fromUtf8(spec->text);
+        auto* label = new QLabel(text, window);
+        label->setObjectName(QString::fromLatin1(spec->name));
+        label->setAccessibleName(text);
+        label->setFont(FontFor(spec->face));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        label->setMargin(0);
+        label->setIndent(0);
+        label->setGeometry(PixelBox(spec->box, dpi));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText,
+                         spec->face == Face::kTitle ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        label->setPalette(palette);
+    }
+}
+
+void AddOkButton(QWidget* window, const Box& box) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), window);
+    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setAccessibleName(QStringLiteral("OK"));
+    ok->setFont(FontFor(Face::kDialog));
+    ok->setGeometry(PixelBox(box, LogicalDpi()));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, window, &QWidget::close);
+}
+
+// The open window of this kind, if any: a window being closed no longer counts.
+template <typename Window>
+Window* OpenWindow(QWidget* parent) {
+    const QList<QWidget*> candidates =
+        parent ? parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)
+               : QApplication::topLevelWidgets();
+    for (QWidget* w : candidates) {
+        if (auto* window = qobject_cast<Window*>(w); window && window->isVisible()) return window;
+    }
+    return nullptr;
+}
+
+template <typename Window>
+Window* ShowSingle(QWidget* parent) {
+    Window* window = OpenWindow<Window>(parent);
+    if (!window) window = new Window(parent);
+    if (window->isMinimized()) {
+        window->showNormal();
+    } else {
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+}  // namespace
+
+AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent) {
+    SetUpWindow(this, "cvabout", QStringLiteral("About NUBRA Corvane"), 5160, 3390);
+    AddLabels(this, std::begin(kAboutLabels), std::end(kAboutLabels));
+    AddOkButton(this, {2280, 2880, 615, 375});
+}
+
+AboutWindow* AboutWindow::Open(QWidget* parent) { return ShowSingle<AboutWindow>(parent); }
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
+    SetUpWindow(this, "cvhelpfrm", QStringLiteral("Corvane-NB Help"), 8025, 9750);
+    AddLabels(this, std::begin(kHelpLabels), std::end(kHelpLabels));
+    AddOkButton(this, {3600, 9300, 855, 375});
+}
+
+HelpWindow* HelpWindow::Open(QWidget* parent) { return ShowSingle<HelpWindow>(parent); }
+
+}  // namespace corvane
