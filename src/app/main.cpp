@@ -1,0 +1,17 @@
+// Corvane-NB: starts the main window in the working directory, which is NUBRA's folder.
+#include <QApplication>
+
+#include "app/main_window.h"
+#include "platform/qt_platform.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Corvane-NB");
+    corvane::QtPlatform platform;
+    corvane::MainWindow window(platform);
+    QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    if (window.StartUp() || window.Ended()) return 0;
+    window.show();
+    return QApplication::exec();
+}

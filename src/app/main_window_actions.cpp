@@ -1,0 +1,305 @@
+// Start-up, the run, Close Program, the window's close and the ticks of the main window.
+#include <QApplication>
+#include <QCloseEvent>
+
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "core/file_io.h"
+#include "core/numbers.h"
+#include "schedule/run_files.h"
+
+#ifdef CORVANE_WITH_SCHEDULER
+#include "schedule/fire_rule.h"
+#endif
+#ifdef CORVANE_WITH_SEASONAL
+#include "analysis/seasonal_pass.h"
+#endif
+#ifdef CORVANE_WITH_VIEWERS
+#include "viewers/viewer_actions.h"
+#endif
+#ifdef CORVANE_WITH_INFO
+#include "info/info_windows.h"
+#endif
+#ifdef CORVANE_WITH_GRAPHS
+#include "graphs/graph_window.h"
+#endif
+
+namespace corvane {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+std::string S(const QString& text) { return text.toStdString(); }
+
+// Keeps a flag set while a handler runs; message boxes open nested event loops in which timer
+// ticks and clicks arrive.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+bool MainWindow::WriteOrSay(const char* file, const std::string& bytes,
+                            const std::string& consequence) {
+    std::string error;
+    if (WriteFileAtomically(file, bytes, error)) return true;
+    Message(std::string("The file ") + file + " could not be written (" + error + "). " +
+            consequence);
+    return false;
+}
+
+void MainWindow::FillDateAndClock() {
+    const ClockReading now = platform_.Now();
+    yrtx_->setText(QString::number(now.year));
+    motx_->setText(QString::number(now.month));
+    datx_->setText(QString::number(now.day));
+    tmtx_->setText(Q(now.timeText));
+}
+
+bool MainWindow::StartUp() {
+    WriteOrSay(kMarkerFile, MarkerContent(true),
+               "Other programs cannot see that Corvane-NB is running.");
+    state_.immediateRunCode = 0;
+    state_.schedulerOn = 0;
+    FillDateAndClock();
+    state_.runHourIndex = 0;
+    state_.closeAfterRunFlag = 0;
+
+    const SettingsRead read = ParseSettings(ReadWholeFile(kSettingsFile));
+    if (read.reservedField) state_.reservedField = *read.reservedField;
+    if (read.siteName) cityauto_->setText(Q(*read.siteName));
+    if (read.folder) autopath_->setText(Q(*read.folder));
+    for (std::size_t i = 0; i < read.days.size(); ++i) dayopt_[i]->setChecked(read.days[i] == 1);
+    if (read.runHourIndex) {
+        state_.runHourIndex = *read.runHourIndex;
+        hropt_[state_.runHourIndex]->setChecked(true);
+        HourClicked();
+    }
+    if (read.minutes) minaft_->setText(Q(NumberText(*read.minutes)));
+    if (read.schedulerOn) state_.schedulerOn = *read.schedulerOn;
+    if (read.closeAfterRun) state_.closeAfterRunFlag = *read.closeAfterRun;
+    if (read.graphChoices) {
+        state_.graphChoices = *read.graphChoices;
+    } else if (!read.failed) {
+        state_.graphChoices = DefaultGraphChoices();
+    }
+    if (read.ilyr) ilyr_->setChecked(*read.ilyr == 1);
+
+    if (!read.failed) {
+        check1_->setChecked(state_.closeAfterRunFlag == 1);
+    } else {
+        Message(kFirstUseMessage);
+    }
+
+    text1_->setText(read.period ? Q(NumberText(*read.period)) : QString());
+    if (read.period.value_or(0) < 15) Message(kShortPeriodMessage);
+
+    SetDisplayState(state_.schedulerOn == 1);
+
+    state_.immediateRunCode = ParseRequestCode(ReadWholeFile(kRequestFile));
+    if (state_.immediateRunCode == kImmediateRunRequest) {
+        state_.immediateRunCode = kImmediateRunDone;
+        WriteOrSay(kRequestFile, RequestAcknowledgement(),
+                   "The request for an immediate run may be taken again at the next start.");
+        Run();
+        return true;
+    }
+    return false;
+}
+
+SeasonalInput MainWindow::DateInput() const {
+    SeasonalInput input;
+    input.yearText = S(yrtx_->text());
+    input.monthText = S(motx_->text());
+    input.dayText = S(datx_->text());
+    input.ilyrChecked = ilyr_->isChecked();
+    input.separator = platform_.DecimalSeparator();
+    return input;
+}
+
+void MainWindow::SeasonalPassBeforeRun() {
+#ifdef CORVANE_WITH_SEASONAL
+    PerformSeasonalPass(platform_, state_, DateInput());
+#endif
+}
+
+void MainWindow::Run() {
+    if (runInProgress_ || ended_) return;
+    FlagGuard busy(runInProgress_);
+
+    const RunBoxes boxes{S(yrtx_->text()), S(motx_->text()), S(datx_->text()), S(text1_->text())};
+    const RunPlan plan = PlanRun(boxes, platform_.DecimalSeparator());
+    if (!plan.ok) {
+        Message(plan.message);
+        return;
+    }
+    const bool withAverages = ilyr_->isChecked();
+    if (withAverages) SeasonalPassBeforeRun();
+
+    const std::string instructions =
+        InstructionFileContent(S(autopath_->text()), S(cityauto_->text()), plan.period,
+                               withAverages, state_.seasonalAverages);
+    const std::string notStarted = "rovix.exe was not started.";
+    if (!WriteOrSay(kInstructionFile, instructions, notStarted)) return;
+    if (!WriteOrSay(kTriggerFile, TriggerFileContent(), notStarted)) return;
+
+    state_.lastTaskId = platform_.StartProgram(kRetrievalProgram, {});
+    if (state_.lastTaskId == 0) Message(kCannotFindRovixMessage);
+    if (check1_->isChecked()) CloseProgram();
+}
+
+bool MainWindow::CloseProgram() {
+    if (ended_) return true;
+    const char separator = platform_.DecimalSeparator();
+    const std::optional<int> period = PeriodForSettings(S(text1_->text()), separator);
+    if (!period) {
+        Message("The length of the analysis period (\"" + S(text1_->text()) +
+                "\") must be a whole number of days from -32768 to 32767. Please correct it; "
+                "the settings were not saved and the program stays open.");
+        return false;
+    }
+    SettingsValues v;
+    v.reservedField = state_.reservedField;
+    v.siteName = S(cityauto_->text());
+    v.folder = S(autopath_->text());
+    v.period = *period;
+    for (int i = 0; i < 7; ++i) v.days[i] = dayopt_[i]->isChecked() ? 1 : 0;
+    v.runHourIndex = state_.runHourIndex;
+    v.minutes = LeadingNumber(S(minaft_->text()));
+    v.schedulerOn = state_.schedulerOn;
+    v.closeAfterRun = check1_->isChecked() ? 1 : 0;
+    v.graphChoices = state_.graphChoices;
+    v.ilyr = ilyr_->isChecked() ? 1 : 0;
+    WriteOrSay(kSettingsFile, FormatSettings(v),
+               "The settings were not saved; the settings file stays as it was.");
+    close();
+    Unload();
+    return true;
+}
+
+void MainWindow::Unload() {
+    if (!unloaded_) {
+        unloaded_ = true;
+        timer1_->stop();
+        timer2_->stop();
+        WriteOrSay(kMarkerFile, MarkerContent(false),
+                   "Other programs may take Corvane-NB for still running.");
+        for (const QPointer<QWidget>& w : {graphWindow_, aboutWindow_, helpWindow_}) {
+            if (w) w->close();
+        }
+    }
+    if (!ended_) {
+        ended_ = true;
+        emit programEnded();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+void MainWindow::HourClicked() {
+    for (int h = 0; h < 24; ++h) {
+        if (hropt_[h]->isChecked()) state_.runHourIndex = h;
+    }
+}
+
+void MainWindow::ClockTick() { tmtx_->setText(Q(platform_.Now().timeText)); }
+
+void MainWindow::SchedulerSwitch() {
+#ifdef CORVANE_WITH_SCHEDULER
+    if (state_.schedulerOn == 0) {
+        if (SiteNameRefused(S(cityauto_->text()), platform_.DecimalSeparator())) {
+            Message("Enter a valid site name, NOT a METAR or synoptic code.");
+            return;
+        }
+        state_.schedulerOn = 1;
+        SetDisplayState(true);
+    } else {
+        state_.schedulerOn = 0;
+        SetDisplayState(false);
+    }
+#endif
+}
+
+void MainWindow::SchedulerTick() {
+    FillDateAndClock();
+#ifdef CORVANE_WITH_SCHEDULER
+    // While a run is in progress (a message box of it is open) the window is left unconsumed,
+    // so that a later tick of the same window still starts the run.
+    if (runInProgress_ || state_.schedulerOn != 1) return;
+    ScheduleControls controls;
+    for (int h = 0; h < 24; ++h) controls.hourSelected[h] = hropt_[h]->isChecked();
+    controls.minutesText = S(minaft_->text());
+    for (int d = 0; d < 7; ++d) controls.dayChecked[d] = dayopt_[d]->isChecked();
+    if (gate_->ShouldFire(platform_.Now(), controls)) {
+        Run();
+        QCoreApplication::processEvents();
+    }
+#endif
+}
+
+void MainWindow::TestClicked() {
+#ifdef CORVANE_WITH_VIEWERS
+    TestButton(platform_, state_, DateInput());
+#endif
+}
+
+void MainWindow::HistoryClicked() {
+#ifdef CORVANE_WITH_VIEWERS
+    HistoryButton(platform_, state_);
+#endif
+}
+
+void MainWindow::ManagerClicked() {
+#ifdef CORVANE_WITH_VIEWERS
+    ManagerButton(platform_, state_);
+#endif
+}
+
+namespace {
+
+// Shows a secondary window, creating it on first use; a second click raises it.
+template <typename Make>
+void ShowOnce(QPointer<QWidget>& slot, Make make) {
+    if (!slot) {
+        QWidget* w = make();
+        if (!w) return;
+        if (!w->isWindow()) w->setWindowFlag(Qt::Window, true);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        slot = w;
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+}
+
+}  // namespace
+
+void MainWindow::OpenGraphs() {
+#ifdef CORVANE_WITH_GRAPHS
+    ShowOnce(graphWindow_, [this] { return new GraphWindow(state_, platform_, this); });
+#endif
+}
+
+void MainWindow::OpenAbout() {
+#ifdef CORVANE_WITH_INFO
+    ShowOnce(aboutWindow_, [this] { return new AboutWindow(this); });
+#endif
+}
+
+void MainWindow::OpenHelp() {
+#ifdef CORVANE_WITH_INFO
+    ShowOnce(helpWindow_, [this] { return new HelpWindow(this); });
+#endif
+}
+
+}  // namespace corvane

@@ -1,0 +1,331 @@
+// The main window on the offscreen platform, driven through the platform double: start-up,
+// Close Program, the window's close and the run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/settings_file.h"
+#include "platform/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Dir = testing::ScopedWorkDir;
+
+// A complete settings file as Close Program writes it.
+std::string Settings(const std::string& site, int period, int hour, int schedulerOn,
+                     int check1 = 0, int ilyr = 0) {
+    return "0\r\n" + site + "\r\nc:\\fc\r\n" + std::to_string(period) + "\r\n1,1,1,1,1,1,1\r\n" +
+           std::to_string(hour) + "\r\n30\r\n" + std::to_string(schedulerOn) + "\r\n" +
+           std::to_string(check1) + "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n" + std::to_string(ilyr) +
+           "\r\n";
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() { platform.SetClock(2021, 2, 20, 9 * 3600); }
+
+    bool Start() {
+        window = std::make_unique<MainWindow>(platform);
+        return window->StartUp();
+    }
+    template <typename T>
+    T* Find(const QString& name) {
+        T* w = window->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
+    QAbstractButton* Button(const QString& name) { return Find<QAbstractButton>(name); }
+    std::string Text(const char* name) { return Box(name)->text().toStdString(); }
+    bool TimerOn(const char* name) { return Find<QTimer>(name)->isActive(); }
+    void SetDate(const char* y, const char* m, const char* d, const char* period) {
+        Box("yrtx")->setText(y);
+        Box("motx")->setText(m);
+        Box("datx")->setText(d);
+        Box("Text1")->setText(period);
+    }
+
+    Dir dir;
+    FakePlatform platform;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(platform.messages, (std::vector<std::string>{kFirstUseMessage, kShortPeriodMessage}));
+    EXPECT_EQ(Dir::Read("corvaneopen.txt"), "1\r\n");
+    EXPECT_EQ(Text("Text1"), "");
+    EXPECT_EQ(Text("cityauto"), "Atlanta");
+    EXPECT_EQ(Text("autopath"), "c:\\nubra");
+    EXPECT_EQ(Text("minaft"), "30");
+    EXPECT_EQ(Text("yrtx") + "-" + Text("motx") + "-" + Text("datx"), "2021-2-20");
+    EXPECT_EQ(Text("tmtx"), "9:00:00 AM");
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Button(QString("dayopt_%1").arg(i))->isChecked());
+    EXPECT_TRUE(Button("hropt_0")->isChecked());
+    EXPECT_FALSE(Button("Check1")->isChecked());
+    EXPECT_FALSE(Button("ilyr")->isChecked());
+    EXPECT_EQ(Find<QLabel>("Label8")->text(), "Scheduler OFF");
+    EXPECT_EQ(Button("Command1")->text(), "Enable Scheduler");
+    EXPECT_TRUE(TimerOn("Timer2"));
+    EXPECT_FALSE(TimerOn("Timer1"));
+    for (const Item& choice : window->State().graphChoices) {
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(choice));
+    }
+
+    // The empty period box is no whole number: nothing is written and the program goes on.
+    platform.messages.clear();
+    EXPECT_FALSE(window->CloseProgram());
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_FALSE(Dir::Exists("cvrtinit.txt"));
+    EXPECT_FALSE(window->Ended());
+
+    Box("Text1")->setText("60");
+    EXPECT_TRUE(window->CloseProgram());
+    EXPECT_TRUE(window->Ended());
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n0\r\n30\r\n0\r\n0\r\n"
+              ",,,,,,,,,,\r\n0\r\n");
+    EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
+}
+
+TEST_F(MainWindowTest, SevenLineFileFromAnOlderVersion) {
+    Dir::Write("cvrtinit.txt", "5\r\nBoise\r\nd:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n17\r\n15\r\n");
+    Start();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(Text("cityauto"), "Boise");
+    EXPECT_EQ(Text("Text1"), "45");
+    EXPECT_EQ(Text("minaft"), "15");
+    EXPECT_TRUE(Button("hropt_17")->isChecked());
+    EXPECT_EQ(window->State().runHourIndex, 17);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(Button(QString("dayopt_%1").arg(i))->isChecked(), i % 2 == 0) << i;
+    }
+    EXPECT_FALSE(TimerOn("Timer1"));
+    EXPECT_FALSE(Button("Check1")->isChecked());
+    EXPECT_FALSE(Button("ilyr")->isChecked());
+    EXPECT_EQ(window->State().graphChoices, DefaultGraphChoices());
+    EXPECT_EQ(window->State().reservedField, 5);
+}
+
+TEST_F(MainWindowTest, ShortPeriodWarningBelowFifteenDays) {
+    for (const auto& [period, warned] : {std::pair{10, true}, {14, true}, {15, false}}) {
+        SCOPED_TRACE(period);
+        platform.messages.clear();
+        Dir::Write("cvrtinit.txt", Settings("Boise", period, 0, 0));
+        Start();
+        EXPECT_EQ(Text("Text1"), std::to_string(period));
+        EXPECT_EQ(platform.messages,
+                  warned ? std::vector<std::string>{kShortPeriodMessage}
+                         : std::vector<std::string>{});
+    }
+}
+
+TEST_F(MainWindowTest, StoredHourOutsideTheDayStopsReadingButIsNotKept) {
+    Dir::Write("cvrtinit.txt", "0\r\nBoise\r\nc:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n24\r\n15\r\n");
+    Start();
+    EXPECT_EQ(platform.messages, std::vector<std::string>{kFirstUseMessage});
+    EXPECT_EQ(Text("cityauto"), "Boise");
+    EXPECT_EQ(Text("Text1"), "45");
+    EXPECT_FALSE(Button("dayopt_1")->isChecked());
+    EXPECT_EQ(Text("minaft"), "30");  // line 7 was never read
+    EXPECT_EQ(window->State().runHourIndex, 0);
+    EXPECT_TRUE(Button("hropt_0")->isChecked());
+
+    // The next Close Program writes a file that the next start reads without complaint.
+    ASSERT_TRUE(window->CloseProgram());
+    platform.messages.clear();
+    Start();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(Text("cityauto"), "Boise");
+}
+
+TEST_F(MainWindowTest, StoredSchedulerOnIsTakenWithoutTestingTheSiteName) {
+    Dir::Write("cvrtinit.txt", Settings("KATL", 60, 2, 1));
+    Start();
+    EXPECT_TRUE(TimerOn("Timer1"));
+    EXPECT_FALSE(TimerOn("Timer2"));
+    EXPECT_EQ(Find<QLabel>("Label8")->text(), "Scheduler ON");
+    EXPECT_EQ(Button("Command1")->text(), "Disable Scheduler");
+    EXPECT_TRUE(Button("hropt_2")->isChecked());
+}
+
+TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
+    Dir::Write("cvrtinit.txt", Settings("Boise", 60, 0, 0));
+    Dir::Write("imcode.txt", "20\r\n");
+    bool filesCompleteAtStart = false;
+    platform.onStart = [&](const FakePlatform::StartCall&) {
+        filesCompleteAtStart = Dir::Read("cvrt.txt") == "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n" &&
+                               Dir::Read("rovixjob.txt") == "2\r\n";
+    };
+    EXPECT_TRUE(Start());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(Dir::Read("imcode.txt"), " 21 \r\n");
+    ASSERT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(platform.starts[0].program, "rovix.exe");
+    EXPECT_TRUE(platform.starts[0].arguments.empty());
+    EXPECT_TRUE(filesCompleteAtStart);
+    EXPECT_EQ(window->State().lastTaskId, 4242);
+    EXPECT_EQ(Dir::Read("corvaneopen.txt"), "1\r\n");  // ended at once: nothing else ran
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 60, 0, 0));
+
+    // A second start finds 21 and opens normally.
+    EXPECT_FALSE(Start());
+    EXPECT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(window->State().immediateRunCode, 21);
+}
+
+TEST_F(MainWindowTest, ImmediateRunWithCloseAfterExecutionSavesAndClosesEvenWithoutRovix) {
+    Dir::Write("cvrtinit.txt", Settings("Boise", 60, 3, 0, 1));
+    Dir::Write("imcode.txt", "20");
+    platform.nextTaskId = 0;
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovix.exe."});
+    EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 60, 3, 0, 1));
+    EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
+    EXPECT_TRUE(window->Ended());
+}
+
+TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
+    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Start();
+    const struct {
+        const char *y, *m, *d, *period;
+        const char* encoded;
+    } cases[] = {
+        {"2021", "2", "20", "60", "15525\r\n6793\r\n"},
+        {"2016", "3", "1", "30", "10164\r\n4153\r\n"},
+        {"2024", "1", "3", "90", "18576\r\n11233\r\n"},
+        {"2021", "2", "20", "60.5", "15522\r\n6912\r\n"},
+        {"2021", "2", "20", "0", "15705\r\n3313\r\n"},
+        {"2020", "12", "31", "60", "15372\r\n6793\r\n"},  // a date typed while OFF
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.y) + "-" + c.m + "-" + c.d + " " + c.period);
+        SetDate(c.y, c.m, c.d, c.period);
+        Button("Command4")->click();
+        EXPECT_EQ(Dir::Read("cvrt.txt"), std::string("c:\\fc\r\nAtlanta\r\n") + c.encoded);
+        EXPECT_EQ(Dir::Read("rovixjob.txt"), "2\r\n");
+    }
+    EXPECT_EQ(platform.starts.size(), std::size(cases));
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(window->Ended());
+}
+
+TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
+    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0, 0, 1));
+    Start();
+    // No correc.txt: the pass says so and leaves the averages as they are.
+    window->State().seasonalAverages = {0.123456, -0.123455, 0, 0.5, 37.25};
+    Button("Command4")->click();
+    EXPECT_EQ(Dir::Read("cvrt.txt"),
+              "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n 12346 \r\n-12345 \r\n 0 \r\n 50000 \r\n"
+              " 373 \r\n");
+    EXPECT_EQ(platform.starts.size(), 1u);
+}
+
+TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
+    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Start();
+    Dir::Write("cvrt.txt", "old");
+    const struct {
+        const char *y, *m, *d, *period;
+    } cases[] = {{"2021", "2", "20", "abc"}, {"2021", "2", "20", ""},
+                 {"2021", "2", "20", "6o"},  {"", "2", "20", "60"},
+                 {"2021", "Feb", "20", "60"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.y) + "|" + c.m + "|" + c.d + "|" + c.period);
+        platform.messages.clear();
+        SetDate(c.y, c.m, c.d, c.period);
+        Button("Command4")->click();
+        EXPECT_EQ(platform.messages.size(), 1u);
+    }
+    EXPECT_EQ(Dir::Read("cvrt.txt"), "old");
+    EXPECT_FALSE(Dir::Exists("rovixjob.txt"));
+    EXPECT_TRUE(platform.starts.empty());
+}
+
+TEST_F(MainWindowTest, NoSecondRunWhileAMessageOfTheFirstIsOpen) {
+    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Start();
+    platform.nextTaskId = 0;
+    platform.onMessage = [&](const std::string&) { Button("Command4")->click(); };
+    Button("Command4")->click();
+    EXPECT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovix.exe."});
+}
+
+TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
+    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Start();
+    std::filesystem::create_directory("cvrt.txt");  // cannot be replaced by a file
+    Button("Command4")->click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("cvrt.txt"), std::string::npos) << platform.messages[0];
+    EXPECT_TRUE(platform.starts.empty());
+
+    // Close Program names the settings file and still ends.
+    std::filesystem::remove("cvrtinit.txt");
+    std::filesystem::create_directory("cvrtinit.txt");
+    platform.messages.clear();
+    EXPECT_TRUE(window->CloseProgram());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("cvrtinit.txt"), std::string::npos);
+    EXPECT_TRUE(window->Ended());
+}
+
+TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
+    Start();
+    Box("cityauto")->setText("St. \"Paul\", MN ");
+    Box("autopath")->setText("\"c:\\nubra, old\"");
+    Box("Text1")->setText("61.5");  // stored as 62, halves to even
+    Box("minaft")->setText("45.5x");
+    Button("hropt_13")->click();
+    Button("dayopt_6")->click();
+    Button("ilyr")->click();
+    Button("Check1")->click();
+    window->State().graphChoices = DefaultGraphChoices();
+    window->State().graphChoices[0] = std::string("90");
+    ASSERT_TRUE(window->CloseProgram());
+
+    platform.messages.clear();
+    Start();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(Text("cityauto"), "St. \"Paul\", MN ");
+    EXPECT_EQ(Text("autopath"), "\"c:\\nubra, old\"");
+    EXPECT_EQ(Text("Text1"), "62");
+    EXPECT_EQ(Text("minaft"), "45.5");
+    EXPECT_TRUE(Button("hropt_13")->isChecked());
+    EXPECT_EQ(window->State().runHourIndex, 13);
+    EXPECT_FALSE(Button("dayopt_6")->isChecked());
+    EXPECT_TRUE(Button("dayopt_5")->isChecked());
+    EXPECT_TRUE(Button("ilyr")->isChecked());
+    EXPECT_TRUE(Button("Check1")->isChecked());
+    EXPECT_EQ(window->State().graphChoices[0], Item(std::string("90")));
+}
+
+TEST_F(MainWindowTest, FrameCloseWritesTheMarkerAndSavesNothing) {
+    const std::string stored = Settings("Boise", 60, 0, 0);
+    Dir::Write("cvrtinit.txt", stored);
+    Start();
+    window->show();
+    Box("cityauto")->setText("Changed");
+    bool ended = false;
+    QObject::connect(window.get(), &MainWindow::programEnded, [&] { ended = true; });
+    window->close();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), stored);
+}
+
+}  // namespace
+}  // namespace corvane
