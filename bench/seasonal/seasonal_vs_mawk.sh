@@ -8,7 +8,7 @@ set -euo pipefail
 
 build="${1:-${BUILD_DIR:-build}}"
 lines="${2:-1000000}"
-rounds=3
+rounds=5
 build="$(cd "$build" && pwd)"
 pass="$build/bench/seasonal/bench_seasonal_pass"
 gen="$build/tools/genhistory/corvane-genhistory"
@@ -20,7 +20,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-if [ -x "$gen" ] && "$gen" --lines "$lines" --output correc.txt >/dev/null 2>&1; then
+if [ -x "$gen" ] && "$gen" --lines "$lines" --end-date 2016-05-17 --out correc.txt >/dev/null 2>&1
+then
     echo "history: $lines lines from corvane-genhistory"
 else
     "$pass" --generate "$lines" correc.txt
