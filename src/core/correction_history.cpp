@@ -1,6 +1,8 @@
 #include "core/correction_history.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "core/file_io.h"
@@ -46,34 +48,92 @@ std::string ReadFailure::Message() const {
     return {};
 }
 
+namespace {
+
+// Blank positions of a line, 64 bytes at a time: bit k of chunk c is set when byte 64c + k is
+// a blank. Chunks are made as the scan reaches them; bytes past the end count as non-blank.
+class BlankMask {
+  public:
+    explicit BlankMask(std::string_view line) : line_(line) {}
+
+    // First blank at or after `i`, or the length of the line.
+    std::size_t NextBlank(std::size_t i) { return Next(i, false); }
+    // First non-blank at or after `i`, or the length of the line.
+    std::size_t NextNonBlank(std::size_t i) { return Next(i, true); }
+
+  private:
+    std::size_t Next(std::size_t i, bool nonBlank) {
+        const std::size_t n = line_.size();
+        while (i < n) {
+            std::uint64_t m = Chunk(i >> 6);
+            if (nonBlank) m = ~m;
+            m >>= (i & 63);
+            if (m != 0) return std::min(n, i + static_cast<std::size_t>(std::countr_zero(m)));
+            i = (i | 63) + 1;
+        }
+        return n;
+    }
+
+    std::uint64_t Chunk(std::size_t c) {
+        if (c == chunk_) return mask_;
+        chunk_ = c;
+        const std::size_t from = c << 6;
+        const std::size_t count = std::min<std::size_t>(64, line_.size() - from);
+        const char* p = line_.data() + from;
+        std::uint64_t mask = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            char block[64] = {};
+            std::memcpy(block, p, count);
+            for (int k = 0; k < 8; ++k) {
+                std::uint64_t x;
+                std::memcpy(&x, block + 8 * k, 8);
+                // Bytes equal to the blank become zero; find zero bytes exactly.
+                const std::uint64_t y = x ^ 0x2020202020202020ull;
+                const std::uint64_t t = ((y & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | y;
+                const std::uint64_t high = ~t & 0x8080808080808080ull;
+                const std::uint64_t bits = ((high >> 7) * 0x0102040810204080ull) >> 56;
+                mask |= bits << (8 * k);
+            }
+        } else {
+            for (std::size_t k = 0; k < count; ++k) {
+                if (p[k] == ' ') mask |= std::uint64_t{1} << k;
+            }
+        }
+        mask_ = mask;
+        return mask;
+    }
+
+    std::string_view line_;
+    std::size_t chunk_ = static_cast<std::size_t>(-1);
+    std::uint64_t mask_ = 0;
+};
+
+}  // namespace
+
 bool SplitLine(std::string_view line, const ReaderRules& rules, CorrectionRecord& record) {
     constexpr std::size_t kMax = CorrectionRecord::kFieldCount;
     record.fieldText.fill(std::string_view{});
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    if (rules.trimLeadingBlanks) {
-        while (p < end && *p == ' ') ++p;
-    }
-    const std::size_t swallow =
-        rules.swallowCount > 0 ? static_cast<std::size_t>(rules.swallowCount) : 0;
+    const std::size_t n = line.size();
+    BlankMask blanks(line);
+    std::size_t i = rules.trimLeadingBlanks ? blanks.NextNonBlank(0) : 0;
+    // Each blank opens the next field and passes over up to `swallow` blanks after it, so a run
+    // of L blanks opens ceil(L / (swallow + 1)) fields.
+    const std::size_t step =
+        (rules.swallowCount > 0 ? static_cast<std::size_t>(rules.swallowCount) : 0) + 1;
     std::size_t counter = 1;
     std::size_t lastFilled = 0;  // last field that holds a character
-    while (p < end) {
-        if (*p != ' ') {
-            // A field is one run of characters other than the blank.
-            const char* start = p;
-            const void* blank = std::memchr(p, ' ', static_cast<std::size_t>(end - p));
-            p = blank ? static_cast<const char*>(blank) : end;
+    while (i < n) {
+        // A field is one run of characters other than the blank.
+        const std::size_t fieldEnd = blanks.NextBlank(i);
+        if (fieldEnd > i) {
             if (counter > kMax) return false;
-            record.fieldText[counter] =
-                std::string_view(start, static_cast<std::size_t>(p - start));
+            record.fieldText[counter] = line.substr(i, fieldEnd - i);
             lastFilled = counter;
-            continue;
         }
-        // A blank opens the next field, then up to `swallow` following blanks are passed over.
-        ++p;
-        ++counter;
-        for (std::size_t i = 0; i < swallow && p < end && *p == ' '; ++i) ++p;
+        if (fieldEnd >= n) break;
+        const std::size_t runEnd = blanks.NextNonBlank(fieldEnd);
+        counter += (runEnd - fieldEnd + step - 1) / step;
+        i = runEnd;
     }
     // The counter as the splitting rule leaves it: one per separating run, trailing included.
     record.fieldCounter = static_cast<int>(std::min<std::size_t>(counter, 1u << 30));
@@ -103,15 +163,28 @@ struct CorrectionReader::Impl {
     std::size_t lineNumber = 0;  // of the last line read
     std::size_t recordsRead = 0;
     bool open = false;
+    std::size_t nextLf = 0;  // position of the next LF (or the size) at or after pos
+    std::size_t nextCr = 0;
+
+    std::size_t Find(char c) const {
+        const void* found = std::memchr(bytes.data() + pos, c, bytes.size() - pos);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
+                     : bytes.size();
+    }
 
     // Next line as read, without its end mark (CR LF, LF or a lone CR).
     bool NextLine(std::string_view& line) {
         if (pos >= bytes.size()) return false;
         const char* data = bytes.data();
         const std::size_t size = bytes.size();
-        std::size_t i = pos;
-        while (i < size && data[i] != '\n' && data[i] != '\r') ++i;
-        line = std::string_view(data + pos, i - pos);
+        // The line ends at the first CR or LF. The next position of each is kept, so that a
+        // file with only one kind of line end is still searched once, not once per line.
+        if (nextLf < pos) nextLf = Find('\n');
+        if (nextCr < pos) nextCr = Find('\r');
+        const char* begin = data + pos;
+        const char* stop = data + std::min(nextLf, nextCr);
+        std::size_t i = static_cast<std::size_t>(stop - data);
+        line = std::string_view(begin, i - pos);
         if (i < size && data[i] == '\r') {
             ++i;
             if (i < size && data[i] == '\n') ++i;
@@ -126,6 +199,8 @@ struct CorrectionReader::Impl {
     void Start(ReadFailure& failure) {
         failure = ReadFailure{};
         failure.file = name;
+        nextLf = Find('\n');
+        nextCr = Find('\r');
         std::string_view line;
         while (NextLine(line)) {
             if (line.size() >= 6 && line.substr(0, 6) == "  date") {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -156,6 +158,68 @@ TEST(SplitLine, TrailingBlanksNeverFailARealignedLine) {
     EXPECT_EQ(r.Field(24), "62");
 }
 
+// The splitting and re-alignment rules written out plainly, one character at a time.
+bool PlainSplit(const std::string& text, const ReaderRules& rules, std::vector<std::string>& f,
+                int& counter) {
+    std::string line = text;
+    if (rules.trimLeadingBlanks) line.erase(0, line.find_first_not_of(' '));
+    if (line.find_first_not_of(' ') == std::string::npos && rules.trimLeadingBlanks) line.clear();
+    f.assign(27, "");
+    counter = 1;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] != ' ') {
+            if (counter > 24) return false;
+            f[static_cast<std::size_t>(counter)].push_back(line[i]);
+        } else {
+            ++counter;
+            for (int k = 0; k < rules.swallowCount && i + 1 < line.size() && line[i + 1] == ' ';
+                 ++k) {
+                ++i;
+            }
+        }
+    }
+    const std::string& third = f[3];
+    const bool realign = rules.realign == ReaderRules::Realign::FieldThreeEndsInBf
+                             ? third.size() >= 2 && third.substr(third.size() - 2) == "bf"
+                             : third != "AM" && third != "PM";
+    if (realign) {
+        int last = 0;
+        for (int n = 1; n <= 24; ++n) {
+            if (!f[static_cast<std::size_t>(n)].empty()) last = n;
+        }
+        if (last > 23) return false;
+        for (int m = std::min(counter + 1, 25); m >= 3; --m) {
+            f[static_cast<std::size_t>(m)] = f[static_cast<std::size_t>(m - 1)];
+        }
+    }
+    return true;
+}
+
+TEST(SplitLine, AgreesWithThePlainRuleOnRandomLines) {
+    std::mt19937 rng(5);
+    const std::string pieces[] = {" ",     "  ",  "      ", "       ", std::string(13, ' '),
+                                  "x.nbf", "AM",  "PM",     "5200",    std::string("\t\0", 2),
+                                  "\xe9",  "-.04"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const int count = static_cast<int>(rng() % 60);
+        for (int i = 0; i < count; ++i) line += pieces[rng() % std::size(pieces)];
+        for (const ReaderRules& rules : {ReaderRules::Full(), ReaderRules::LoadStep()}) {
+            std::vector<std::string> expected;
+            int counter = 0;
+            const bool ok = PlainSplit(line, rules, expected, counter);
+            CorrectionRecord r;
+            ASSERT_EQ(SplitLine(line, rules, r), ok) << '"' << line << '"';
+            if (!ok) continue;
+            EXPECT_EQ(r.fieldCounter, counter) << '"' << line << '"';
+            for (int n = 1; n <= 24; ++n) {
+                ASSERT_EQ(r.Field(n), expected[static_cast<std::size_t>(n)])
+                    << "field " << n << " of \"" << line << '"';
+            }
+        }
+    }
+}
+
 struct Read {
     ReadFailure failure;
     std::vector<std::vector<std::string>> records;  // fields 1..24 of each record
@@ -286,6 +350,19 @@ TEST(CorrectionReader, LineEndsAndBytes) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadText(c.content).records.size(), c.records) << c.content;
+    }
+}
+
+// Large files with only one kind of line end read in linear time.
+TEST(CorrectionReader, LongFilesWithOneKindOfLineEnd) {
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        std::string content = std::string("  date") + end;
+        const std::string line = Join(kAmPm, {3}) + end;
+        for (int i = 0; i < 200'000; ++i) content += line;
+        const Read read = ReadText(content);
+        ASSERT_FALSE(read.failure);
+        EXPECT_EQ(read.records.size(), 200'000u);
+        EXPECT_EQ(read.lines.back(), 200'001u);
     }
 }
 
