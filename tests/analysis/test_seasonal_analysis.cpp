@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -7,7 +8,9 @@
 
 #include "analysis/history_lines.h"
 #include "analysis/seasonal_analysis.h"
+#include "core/day_number.h"
 #include "core/numbers.h"
+#include "genhistory/history_generator.h"
 
 namespace corvane {
 namespace {
@@ -266,6 +269,25 @@ TEST(SeasonalFailures, HistoryThatCannotBeReadEndsThePass) {
     const SeasonalResult missing = SeasonalAnalysis("no-such-folder/correc.txt", May17());
     EXPECT_EQ(missing.failure.kind, ReadFailure::Kind::CannotOpen);
     EXPECT_EQ(missing.report, "");
+}
+
+// Three years of generated history with 12- and 24-hour lines, varying gaps and light-edition use
+// in the early years: read to its end, both seasons found, every selected record in one of them.
+TEST(SeasonalGenerated, RealisticHistoryReadsToTheEnd) {
+    HistoryOptions options;
+    options.seed = 7;
+    const SeasonalResult r = Analyse(GenerateHistory(options), {"2016", "5", "21", true, '.'});
+    ASSERT_FALSE(r.failure) << r.failure.Message();
+    ASSERT_TRUE(r.averagesFormed);
+    EXPECT_GT(r.count, 100);
+    EXPECT_GT(r.correctedCount, 0);
+    const double centre = DayNumber(5, 21, 2016) - 335;
+    for (const SelectedRecord& s : r.selection) {
+        EXPECT_TRUE(std::abs(s.midpoint - centre) <= 45 ||
+                    std::abs(s.midpoint - centre + 365) <= 45)
+            << s.midpoint;
+    }
+    EXPECT_NE(r.report.find("n = "), std::string::npos);
 }
 
 }  // namespace
