@@ -6,9 +6,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
-#ifdef CORVANE_WITH_SCHEDULER
 #include "schedule/fire_rule.h"
-#endif
 
 namespace corvane {
 
@@ -33,10 +31,6 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-#ifndef CORVANE_WITH_SCHEDULER
-class FireGate {};
-#endif
-
 MainWindow::MainWindow(Platform& platform, QWidget* parent)
     : QMainWindow(parent), platform_(platform), gate_(std::make_unique<FireGate>()) {
     setObjectName("cvmain");
@@ -58,7 +52,12 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
         t->setInterval(1000);
         t->setTimerType(Qt::PreciseTimer);
     }
+    alignTimer_ = new QTimer(this);
+    alignTimer_->setObjectName("alignTick");
+    alignTimer_->setSingleShot(true);
+    alignTimer_->setTimerType(Qt::PreciseTimer);
     connect(timer1_, &QTimer::timeout, this, &MainWindow::SchedulerTick);
+    connect(alignTimer_, &QTimer::timeout, this, &MainWindow::SchedulerTick);
     connect(timer2_, &QTimer::timeout, this, &MainWindow::ClockTick);
 
     // Fixed size, no maximising, centred on the screen.
@@ -256,6 +255,7 @@ void MainWindow::SetDisplayState(bool on) {
         command_[1]->setText("Enable Scheduler");
         command_[1]->setAccessibleName("Enable Scheduler");
         timer1_->stop();
+        alignTimer_->stop();
         timer2_->start();
         label8_->setText("Scheduler OFF");
     }

@@ -103,6 +103,7 @@ private:
     QLabel* label8_ = nullptr;
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
+    QTimer* alignTimer_ = nullptr;  // one extra scheduler tick just inside a window's opening
 
     QPointer<QWidget> graphWindow_;
     QPointer<QWidget> aboutWindow_;

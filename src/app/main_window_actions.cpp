@@ -1,25 +1,17 @@
 // Start-up, the run, Close Program, the window's close and the ticks of the main window.
 #include <QApplication>
 #include <QCloseEvent>
+#include <cmath>
 
+#include "analysis/seasonal_pass.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "core/file_io.h"
 #include "core/numbers.h"
-#include "schedule/run_files.h"
-
-#ifdef CORVANE_WITH_SCHEDULER
-#include "schedule/fire_rule.h"
-#endif
-#ifdef CORVANE_WITH_SEASONAL
-#include "analysis/seasonal_pass.h"
-#endif
-#ifdef CORVANE_WITH_VIEWERS
-#include "viewers/viewer_actions.h"
-#endif
-#ifdef CORVANE_WITH_INFO
 #include "info/info_windows.h"
-#endif
+#include "schedule/fire_rule.h"
+#include "schedule/run_files.h"
+#include "viewers/viewer_actions.h"
 #ifdef CORVANE_WITH_GRAPHS
 #include "graphs/graph_window.h"
 #endif
@@ -125,9 +117,7 @@ SeasonalInput MainWindow::DateInput() const {
 }
 
 void MainWindow::SeasonalPassBeforeRun() {
-#ifdef CORVANE_WITH_SEASONAL
     PerformSeasonalPass(platform_, state_, DateInput());
-#endif
 }
 
 void MainWindow::Run() {
@@ -189,6 +179,7 @@ void MainWindow::Unload() {
         unloaded_ = true;
         timer1_->stop();
         timer2_->stop();
+        alignTimer_->stop();
         WriteOrSay(kMarkerFile, MarkerContent(false),
                    "Other programs may take Corvane-NB for still running.");
         for (const QPointer<QWidget>& w : {graphWindow_, aboutWindow_, helpWindow_}) {
@@ -215,7 +206,6 @@ void MainWindow::HourClicked() {
 void MainWindow::ClockTick() { tmtx_->setText(Q(platform_.Now().timeText)); }
 
 void MainWindow::SchedulerSwitch() {
-#ifdef CORVANE_WITH_SCHEDULER
     if (state_.schedulerOn == 0) {
         if (SiteNameRefused(S(cityauto_->text()), platform_.DecimalSeparator())) {
             Message("Enter a valid site name, NOT a METAR or synoptic code.");
@@ -227,12 +217,10 @@ void MainWindow::SchedulerSwitch() {
         state_.schedulerOn = 0;
         SetDisplayState(false);
     }
-#endif
 }
 
 void MainWindow::SchedulerTick() {
     FillDateAndClock();
-#ifdef CORVANE_WITH_SCHEDULER
     // While a run is in progress (a message box of it is open) the window is left unconsumed,
     // so that a later tick of the same window still starts the run.
     if (runInProgress_ || state_.schedulerOn != 1) return;
@@ -240,29 +228,31 @@ void MainWindow::SchedulerTick() {
     for (int h = 0; h < 24; ++h) controls.hourSelected[h] = hropt_[h]->isChecked();
     controls.minutesText = S(minaft_->text());
     for (int d = 0; d < 7; ++d) controls.dayChecked[d] = dayopt_[d]->isChecked();
-    if (gate_->ShouldFire(platform_.Now(), controls)) {
+    const ClockReading now = platform_.Now();
+    if (gate_->ShouldFire(now, controls)) {
         Run();
         QCoreApplication::processEvents();
+        if (ended_ || state_.schedulerOn != 1) return;
     }
-#endif
+    // A window opening before the next periodic tick gets a tick of its own just inside it,
+    // so that a late periodic tick cannot step over a window cut short by midnight.
+    if (!alignTimer_->isActive()) {
+        if (const std::optional<double> delay = gate_->AlignedTickDelay(now, controls)) {
+            alignTimer_->start(static_cast<int>(std::ceil(*delay * 1000)));
+        }
+    }
 }
 
 void MainWindow::TestClicked() {
-#ifdef CORVANE_WITH_VIEWERS
     TestButton(platform_, state_, DateInput());
-#endif
 }
 
 void MainWindow::HistoryClicked() {
-#ifdef CORVANE_WITH_VIEWERS
     HistoryButton(platform_, state_);
-#endif
 }
 
 void MainWindow::ManagerClicked() {
-#ifdef CORVANE_WITH_VIEWERS
     ManagerButton(platform_, state_);
-#endif
 }
 
 namespace {
@@ -291,15 +281,11 @@ void MainWindow::OpenGraphs() {
 }
 
 void MainWindow::OpenAbout() {
-#ifdef CORVANE_WITH_INFO
     ShowOnce(aboutWindow_, [this] { return new AboutWindow(this); });
-#endif
 }
 
 void MainWindow::OpenHelp() {
-#ifdef CORVANE_WITH_INFO
     ShowOnce(helpWindow_, [this] { return new HelpWindow(this); });
-#endif
 }
 
 }  // namespace corvane

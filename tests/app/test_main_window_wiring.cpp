@@ -1,0 +1,147 @@
+// The main window's links to the scheduler, the viewer buttons and the secondary windows.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/main_window.h"
+#include "graphs/graph_window.h"
+#include "info/info_windows.h"
+#include "platform/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Dir = testing::ScopedWorkDir;
+
+// Hour 2, minutes 30, every weekday, scheduler stored as `on`.
+std::string Settings(const std::string& site, int on) {
+    return "0\r\n" + site + "\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n" +
+           std::to_string(on) + "\r\n0\r\n180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n";
+}
+
+// Processes events until `done` holds or `ms` have passed.
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+class WiringTest : public ::testing::Test {
+protected:
+    void Start(const std::string& settings) {
+        Dir::Write("cvrtinit.txt", settings);
+        window = std::make_unique<MainWindow>(platform);
+        window->StartUp();
+    }
+    QAbstractButton* Button(const char* name) {
+        return window->findChild<QAbstractButton*>(name);
+    }
+    bool TimerOn(const char* name) { return window->findChild<QTimer*>(name)->isActive(); }
+    void Trigger(const char* menu) {
+        for (QAction* a : window->menuBar()->actions()) {
+            if (a->objectName() == menu) a->trigger();
+        }
+    }
+
+    Dir dir;
+    FakePlatform platform;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
+    Start(Settings("KATL", 0));
+    Button("Command1")->click();
+    EXPECT_EQ(platform.messages,
+              std::vector<std::string>{"Enter a valid site name, NOT a METAR or synoptic code."});
+    EXPECT_EQ(window->State().schedulerOn, 0);
+    EXPECT_TRUE(TimerOn("Timer2"));
+
+    window->findChild<QLineEdit*>("cityauto")->setText("O'Hare");
+    Button("Command1")->click();
+    EXPECT_EQ(window->State().schedulerOn, 1);
+    EXPECT_TRUE(TimerOn("Timer1"));
+    EXPECT_FALSE(TimerOn("Timer2"));
+    EXPECT_EQ(Button("Command1")->text(), "Disable Scheduler");
+    EXPECT_EQ(window->findChild<QLabel*>("Label8")->text(), "Scheduler ON");
+
+    window->findChild<QLineEdit*>("cityauto")->setText("72219");  // no test when turning off
+    Button("Command1")->click();
+    EXPECT_EQ(window->State().schedulerOn, 0);
+    EXPECT_TRUE(TimerOn("Timer2"));
+    EXPECT_EQ(platform.messages.size(), 1u);
+}
+
+TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
+    platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);  // a Saturday, 02:30:00.4
+    Start(Settings("Atlanta", 1));
+    window->findChild<QLineEdit*>("yrtx")->setText("1999");
+    ASSERT_TRUE(WaitFor([&] { return !platform.starts.empty(); }, 3000));
+    EXPECT_EQ(window->findChild<QLineEdit*>("yrtx")->text(), "2021");
+    EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n");
+
+    // The next ticks of the same window start nothing more.
+    platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 1.4);
+    WaitFor([] { return false; }, 1300);
+    EXPECT_EQ(platform.starts.size(), 1u);
+
+    // Sunday unchecked: no run at the same time the next day.
+    Button("dayopt_6")->click();
+    platform.SetClock(2021, 2, 21, 2 * 3600 + 30 * 60 + 0.4);
+    WaitFor([] { return false; }, 1300);
+    EXPECT_EQ(platform.starts.size(), 1u);
+}
+
+TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {
+    Start(Settings("Atlanta", 0));
+    EXPECT_EQ(window->State().runHourIndex, 2);
+    Button("hropt_19")->click();
+    EXPECT_EQ(window->State().runHourIndex, 19);
+}
+
+TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
+    Start(Settings("Atlanta", 0));
+    Button("Command6")->click();
+    ASSERT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(platform.starts[0].program, "rovixkit.exe");
+    EXPECT_EQ(window->State().lastTaskId, 4242);
+}
+
+TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {
+    Start(Settings("Atlanta", 0));
+    window->show();
+    for (const char* menu : {"graphs", "cvhelp", "abt", "graphs", "cvhelp", "abt"}) Trigger(menu);
+    EXPECT_EQ(window->findChildren<GraphWindow*>().size(), 1);
+    EXPECT_EQ(window->findChildren<HelpWindow*>().size(), 1);
+    ASSERT_EQ(window->findChildren<AboutWindow*>().size(), 1);
+    AboutWindow* about = window->findChildren<AboutWindow*>().front();
+    EXPECT_TRUE(about->isVisible());
+    EXPECT_TRUE(about->isWindow());
+
+    // Closed windows are discarded; the entry then opens a new one.
+    about->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->findChildren<AboutWindow*>().empty());
+    Trigger("abt");
+    EXPECT_EQ(window->findChildren<AboutWindow*>().size(), 1);
+
+    // Closing the main window closes the others with it.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->findChildren<GraphWindow*>().empty());
+    EXPECT_TRUE(window->findChildren<AboutWindow*>().empty());
+}
+
+}  // namespace
+}  // namespace corvane
