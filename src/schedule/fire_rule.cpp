@@ -136,7 +136,8 @@ std::optional<double> FireGate::AlignedTickDelay(const ClockReading& now,
     ForEachSelectedWindow(controls, minutes, [&](double start) {
         double ahead = start - now.secondsOfDay;
         if (ahead <= 0.0) ahead += kSecondsPerDay;  // tomorrow's opening of the same window
-        if (ahead <= horizon && (!best || ahead + kAlignMargin < *best)) {
+        // Minutes far outside the day (or not finite) open no window at all.
+        if (ahead > 0.0 && ahead <= horizon && (!best || ahead + kAlignMargin < *best)) {
             best = ahead + kAlignMargin;
         }
         return false;

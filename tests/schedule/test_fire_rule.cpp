@@ -167,6 +167,9 @@ TEST(AlignedTickDelay, LandsJustInsideAWindowOpeningSoon) {
         {2, "30", Clock(2, 30, 0.5), -1},   // already open
         {23, "59.99", Clock(23, 59, 58.5), 0.92},
         {0, "0", Clock(23, 59, 59.0), 1.02},  // just after midnight
+        {2, "-1e300", Clock(2, 0, 0.0), -1},  // absurd minutes: no window to wait for
+        {2, "-1e999", Clock(2, 0, 0.0), -1},
+        {2, "1e999", Clock(2, 0, 0.0), -1},
     };
     for (const Case& c : cases) {
         FireGate gate;
