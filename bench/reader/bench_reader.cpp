@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/correction_history.h"
 #include "core/file_io.h"
@@ -64,18 +65,36 @@ void BM_ReadHistory(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * size);
     state.counters["records"] = static_cast<double>(records);
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(size) / 1e6,
-                                                benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReadHistory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
+// The usual console table, then one plain line with the reading speed.
+class SpeedReporter : public benchmark::ConsoleReporter {
+  public:
+    SpeedReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto it = run.counters.find("bytes_per_second");
+            if (it != run.counters.end()) bytesPerSecond_ = it->second.value;
+        }
+    }
+    double MegabytesPerSecond() const { return bytesPerSecond_ / 1e6; }
+
+  private:
+    double bytesPerSecond_ = 0;
+};
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     HistoryFile();
-    benchmark::RunSpecifiedBenchmarks();
+    SpeedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("history reader: %.1f MB/s (%s 300 MB/s)\n", reporter.MegabytesPerSecond(),
+                reporter.MegabytesPerSecond() >= 300 ? "at least" : "BELOW");
     benchmark::Shutdown();
     std::error_code ec;
     std::filesystem::remove(HistoryFile(), ec);

@@ -98,6 +98,10 @@ TEST(Round5, FiveDecimalsHalvesAwayFromZero) {
     EXPECT_EQ(Round5(1.000005), 1.00001);
     EXPECT_EQ(Round5(-1.234565), -1.23457);
     EXPECT_EQ(Round5(2.1234649999), 2.12346);
+    // Written with a comma by the user's number settings, the text reads back the same.
+    for (double v : {0.1234567, -1.234565, 2.0, 1234.000005, -0.000004, 98.7654321}) {
+        EXPECT_EQ(ParseNumber(FormatFixed(v, 0, 5, ',')), Round5(v)) << v;
+    }
     EXPECT_EQ(Round5(1e15 + 0.25), 1e15);  // 15 significant digits decide
 }
 
