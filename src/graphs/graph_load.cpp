@@ -1,0 +1,78 @@
+#include "graphs/graph_load.h"
+
+#include <utility>
+
+#include "core/correction_history.h"
+#include "core/numbers.h"
+
+namespace corvane {
+
+namespace {
+
+LoadOutcome Load(CorrectionReader& reader, const ReadFailure& openFailure,
+                 const std::string& corpath) {
+    LoadOutcome out;
+    const auto missing = [&] {
+        out.message = corpath +
+                      " does not exist yet.  You must first make at least one analysis run "
+                      "with corvane.exe to create it.";
+        out.plotEnabled = false;
+        out.fahrenheit = true;
+        out.drawMarks = false;
+        return out;
+    };
+    if (openFailure) return missing();
+    CorrectionRecord rec;
+    ReadFailure f;
+    if (!reader.NextRecord(rec, f)) {
+        if (f.kind == ReadFailure::Kind::BeyondLimits) return out;  // Fahrenheit, marks, Plot
+        return missing();
+    }
+    out.fahrenheit = rec.Field(19) == "F";
+    return out;
+}
+
+}  // namespace
+
+LoadOutcome LoadHistoryUnit(const std::string& corpath) {
+    ReadFailure f;
+    CorrectionReader reader(corpath, ReaderRules::LoadStep(), f);
+    LoadOutcome out = Load(reader, f, corpath);
+    reader.Close();
+    return out;
+}
+
+LoadOutcome LoadHistoryUnitFromContent(std::string content, const std::string& corpath) {
+    ReadFailure f;
+    CorrectionReader reader(std::move(content), corpath, ReaderRules::LoadStep(), f);
+    LoadOutcome out = Load(reader, f, corpath);
+    reader.Close();
+    return out;
+}
+
+std::string NumDaysText(const Item& item) {
+    if (const double* v = std::get_if<double>(&item)) return PlainNumber(*v);
+    if (const std::string* t = std::get_if<std::string>(&item)) return *t;
+    return {};
+}
+
+bool CheckedState(const Item& item) {
+    if (const double* v = std::get_if<double>(&item)) return *v != 0;
+    if (const std::string* t = std::get_if<std::string>(&item)) {
+        const std::optional<double> v = StrictNumber(*t);
+        return v && *v != 0;
+    }
+    return false;
+}
+
+Item NumDaysItem(const std::string& text) {
+    if (text.empty()) return Item{};
+    if (const std::optional<double> v = StrictNumber(text); v && PlainNumber(*v) == text) {
+        return Item{*v};
+    }
+    return Item{text};
+}
+
+Item CheckedItem(bool checked) { return Item{checked ? 1.0 : 0.0}; }
+
+}  // namespace corvane

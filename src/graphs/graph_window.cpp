@@ -1,0 +1,291 @@
+#include "graphs/graph_window.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "app/program_state.h"
+#include "graphs/graph_load.h"
+#include "graphs/plot.h"
+#include "graphs/plot_area.h"
+#include "graphs/plot_render.h"
+#include "platform/platform.h"
+
+namespace corvane {
+
+namespace {
+
+// The window's layout units: 14,501 across the client width of 14,325 twips, 8,235 down it.
+constexpr double kClientWidthTwips = 14325;
+constexpr double kClientHeightTwips = 8235;
+constexpr double kLayoutWidthUnits = 14501;
+
+struct CheckPlace {
+    int left, top, width;     // of the check box
+    int labelLeft, labelTop;  // of its value label
+};
+
+// Indexed like Series.
+constexpr std::array<CheckPlace, kSeriesCount> kCheckPlaces = {{
+    {5880, 7320, 1815, 7560, 7320},
+    {5880, 7560, 1455, 7560, 7560},
+    {5880, 7800, 1695, 7560, 7800},
+    {8400, 7080, 2175, 10560, 7080},
+    {8400, 7320, 2175, 10560, 7320},
+    {8400, 7560, 2233, 10560, 7560},
+    {8400, 7800, 1575, 10560, 7800},
+    {11400, 7080, 1935, 13560, 7080},
+    {11400, 7320, 1815, 13560, 7320},
+    {11400, 7560, 2233, 13560, 7560},
+}};
+
+class Layout {
+  public:
+    explicit Layout(double dpi) : twipsPerPixel_(1440.0 / dpi) {}
+    int X(double units) const {
+        return static_cast<int>(
+            std::lround(units * kClientWidthTwips / kLayoutWidthUnits / twipsPerPixel_));
+    }
+    int Y(double units) const { return static_cast<int>(std::lround(units / twipsPerPixel_)); }
+    QRect Rect(double left, double top, double width, double height) const {
+        return QRect(QPoint(X(left), Y(top)), QPoint(X(left + width) - 1, Y(top + height) - 1));
+    }
+    QSize Client() const {
+        return QSize(static_cast<int>(std::lround(kClientWidthTwips / twipsPerPixel_)),
+                     static_cast<int>(std::lround(kClientHeightTwips / twipsPerPixel_)));
+    }
+
+  private:
+    double twipsPerPixel_;
+};
+
+QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
+
+void SetTextColour(QWidget* w, const QColor& colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    pal.setColor(QPalette::ButtonText, colour);
+    pal.setColor(QPalette::Text, colour);
+    w->setPalette(pal);
+}
+
+// The five-pixel colour dashes just left of the check boxes, painted on the window's surface
+// from what the load step stored. It lies under every control and lets the mouse through.
+class ColourMarks : public QWidget {
+  public:
+    struct Mark {
+        QPoint from, to;
+        QColor colour;
+    };
+    explicit ColourMarks(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setObjectName(QStringLiteral("colourMarks"));
+    }
+    void SetMarks(std::vector<Mark> marks) {
+        marks_ = std::move(marks);
+        update();
+    }
+    const std::vector<Mark>& Marks() const { return marks_; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (const Mark& m : marks_) {
+            QPen pen(m.colour, 5);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            p.drawLine(m.from, m.to);
+        }
+    }
+
+  private:
+    std::vector<Mark> marks_;
+};
+
+}  // namespace
+
+GraphWindow::GraphWindow(ProgramState& state, Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("graphform"));
+    setWindowTitle(QStringLiteral("Graphs of errors and correction factors"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const Layout lay(dpi);
+    const QFont font = GraphFont(dpi);
+    setFont(font);
+    setFixedSize(lay.Client());
+
+    auto* marks = new ColourMarks(this);
+    marks->setGeometry(rect());
+
+    const auto label = [&](const char* name, const QString& text, QRect r) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(r);
+        l->setAccessibleName(text);
+        return l;
+    };
+    const auto textBox = [&](const char* name, const QString& accessible, QRect r, bool centred) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setGeometry(r);
+        e->setAccessibleName(accessible);
+        if (centred) e->setAlignment(Qt::AlignCenter);
+        return e;
+    };
+
+    auto* pic = new PlotArea(
+        font, [&platform](const std::string& m) { platform.ShowMessage(m); }, this);
+    pic->setObjectName(QStringLiteral("pic"));
+    pic->setAccessibleName(QStringLiteral("Graph"));
+    pic->setGeometry(lay.Rect(79, 120, 14055, 6800));
+
+    label("Label1", QStringLiteral("Path and name of correction record"),
+          lay.Rect(120, 7080, 2655, 255));
+    auto* corpath = textBox("corpath", QStringLiteral("Path and name of correction record"),
+                            lay.Rect(120, 7320, 2535, 285), false);
+    label("Label2", QStringLiteral("Latest"), lay.Rect(3285, 7020, 495, 255));
+    label("Label3", QStringLiteral("Month  Day    Year"), lay.Rect(2820, 7260, 1575, 255));
+    auto* montx = textBox("montx", QStringLiteral("Month"), lay.Rect(2825, 7500, 375, 285), true);
+    auto* daytx = textBox("daytx", QStringLiteral("Day"), lay.Rect(3299, 7500, 375, 285), true);
+    auto* yeartx = textBox("yeartx", QStringLiteral("Year"), lay.Rect(3774, 7500, 495, 285), true);
+    label("Label4", QStringLiteral("Number of days"), lay.Rect(2610, 7880, 1215, 255));
+    auto* numdays =
+        textBox("numdays", QStringLiteral("Number of days"), lay.Rect(3774, 7860, 495, 285), true);
+
+    auto* plotButton = new QPushButton(QStringLiteral("Plot"), this);
+    plotButton->setObjectName(QStringLiteral("Command1"));
+    plotButton->setAccessibleName(QStringLiteral("Plot"));
+    plotButton->setGeometry(lay.Rect(360, 7680, 975, 400));
+    auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
+    exitButton->setObjectName(QStringLiteral("Command2"));
+    exitButton->setAccessibleName(QStringLiteral("Exit"));
+    exitButton->setGeometry(lay.Rect(1440, 7680, 975, 400));
+
+    QLabel* note =
+        label("Label9",
+              QStringLiteral(
+                  "Date at left is NOT last date on graph.  It shows midpoints of forecast sets."),
+              lay.Rect(4350, 7260, 1380, 855));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(note, QColor(128, 64, 64));
+    label("Label7", QStringLiteral("Midpoint of forecasts (day in black, month in"),
+          lay.Rect(3951, 6940, 3135, 255));
+    SetTextColour(label("Label6", QStringLiteral("red"), lay.Rect(7113, 6940, 227, 255)),
+                  QColor(255, 0, 0));
+    label("Label8", QStringLiteral(")"), lay.Rect(7350, 6940, 79, 255))
+        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label("Label5", QStringLiteral("Means"), lay.Rect(7680, 7080, 615, 255));
+
+    std::array<QCheckBox*, kSeriesCount> boxes{};
+    std::array<QLabel*, kSeriesCount> means{};
+    for (int k = 0; k < kSeriesCount; ++k) {
+        const SeriesInfo& info = SeriesTable()[k];
+        const CheckPlace& at = kCheckPlaces[k];
+        const QString caption = QString::fromLatin1(info.caption);
+        auto* box = new QCheckBox(caption, this);
+        box->setObjectName(QString::fromLatin1(info.checkName));
+        box->setAccessibleName(caption);
+        box->setGeometry(lay.Rect(at.left, at.top, at.width, 255));
+        SetTextColour(box, ToQColor(info.colour));
+        boxes[k] = box;
+        auto* mean = new QLabel(this);
+        mean->setObjectName(QString::fromLatin1(info.labelName));
+        mean->setTextFormat(Qt::PlainText);
+        mean->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        mean->setAccessibleName(QStringLiteral("Mean of ") + caption);
+        mean->setGeometry(lay.Rect(at.labelLeft, at.labelTop, 615, 255));
+        means[k] = mean;
+    }
+
+    auto* opfar = new QRadioButton(QStringLiteral("Fahrenheit"), this);
+    opfar->setObjectName(QStringLiteral("opfar"));
+    opfar->setAccessibleName(QStringLiteral("Fahrenheit"));
+    opfar->setGeometry(lay.Rect(11400, 7840, 1095, 255));
+    auto* opcel = new QRadioButton(QStringLiteral("Celsius"), this);
+    opcel->setObjectName(QStringLiteral("opcel"));
+    opcel->setAccessibleName(QStringLiteral("Celsius"));
+    opcel->setGeometry(lay.Rect(12600, 7840, 975, 255));
+    auto* unit = new QButtonGroup(this);
+    unit->addButton(opfar);
+    unit->addButton(opcel);
+    opfar->setChecked(true);
+    marks->lower();
+
+    // Load step 1 and 2: the saved choices.
+    numdays->setText(QString::fromStdString(NumDaysText(state.graphChoices[0])));
+    for (int k = 0; k < kSeriesCount; ++k) {
+        boxes[k]->setChecked(CheckedState(state.graphChoices[static_cast<std::size_t>(k) + 1]));
+    }
+    // Step 3: the history in the working directory.
+    corpath->setText(QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/correc.txt")));
+    // Step 4: today's date.
+    const ClockReading now = platform.Now();
+    montx->setText(QString::number(now.month));
+    daytx->setText(QString::number(now.day));
+    yeartx->setText(QString::number(now.year));
+    // Steps 5 to 7: the unit of the first record and the colour marks.
+    const LoadOutcome loaded = LoadHistoryUnit(corpath->text().toStdString());
+    if (!loaded.message.empty()) platform.ShowMessage(loaded.message);
+    plotButton->setEnabled(loaded.plotEnabled);
+    (loaded.fahrenheit ? opfar : opcel)->setChecked(true);
+    if (loaded.drawMarks) {
+        std::vector<ColourMarks::Mark> list;
+        for (int k = 0; k < kSeriesCount; ++k) {
+            const CheckPlace& at = kCheckPlaces[k];
+            list.push_back({QPoint(lay.X(at.left - 80), lay.Y(at.top + 115)),
+                            QPoint(lay.X(at.left - 60), lay.Y(at.top + 115)),
+                            boxes[k]->palette().color(QPalette::WindowText)});
+        }
+        marks->SetMarks(std::move(list));
+    }
+
+    connect(plotButton, &QPushButton::clicked, this, [=, &platform] {
+        PlotInputs in;
+        in.historyPath = corpath->text().toStdString();
+        in.numDaysText = numdays->text().toStdString();
+        in.monthText = montx->text().toStdString();
+        in.dayText = daytx->text().toStdString();
+        in.yearText = yeartx->text().toStdString();
+        in.fahrenheit = opfar->isChecked();
+        in.separator = platform.DecimalSeparator();
+        for (int k = 0; k < kSeriesCount; ++k) {
+            in.checked[k] = boxes[k]->isChecked();
+            const QColor c = boxes[k]->palette().color(boxes[k]->foregroundRole());
+            in.colours[k] =
+                Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+                    static_cast<std::uint8_t>(c.blue())};
+        }
+        const PlotResult result = ComputePlot(in);
+        if (!result.failure.empty()) {
+            platform.ShowMessage(result.failure);
+            return;
+        }
+        pic->ShowPlot(result);
+        for (int k = 0; k < kSeriesCount; ++k) {
+            if (result.captions[k]) means[k]->setText(QString::fromStdString(*result.captions[k]));
+        }
+    });
+    connect(exitButton, &QPushButton::clicked, this, [=, this, &state] {
+        state.graphChoices[0] = NumDaysItem(numdays->text().toStdString());
+        for (int k = 0; k < kSeriesCount; ++k) {
+            state.graphChoices[static_cast<std::size_t>(k) + 1] =
+                CheckedItem(boxes[k]->isChecked());
+        }
+        close();
+    });
+}
+
+GraphWindow::~GraphWindow() = default;
+
+}  // namespace corvane

@@ -1,0 +1,223 @@
+// The graph window: load step, exit step versus close box, plotting into the kept picture.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <filesystem>
+#include <memory>
+
+#include "app/program_state.h"
+#include "graphs/graph_window.h"
+#include "graphs/plot.h"
+#include "graphs/plot_area.h"
+#include "graphs/plot_render.h"
+#include "platform/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using testing::ScopedWorkDir;
+
+const std::string kMissing =
+    " does not exist yet.  You must first make at least one analysis run with corvane.exe to "
+    "create it.";
+
+void UseHistory(const char* fixture) {
+    std::filesystem::copy_file(std::string(CORVANE_TEST_DATA "/graphs/") + fixture, "correc.txt");
+}
+
+template <typename T>
+T* Child(QWidget* w, const char* name) {
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+QString Text(QWidget* w, const char* name) { return Child<QLineEdit>(w, name)->text(); }
+
+class GraphWindowTest : public ::testing::Test {
+  protected:
+    GraphWindowTest() { platform.SetClock(2016, 5, 7, 3600); }
+    // Opens a window as the main window does; it deletes itself when closed.
+    QPointer<GraphWindow> Open() {
+        auto* w = new GraphWindow(state, platform);
+        w->show();
+        return QPointer<GraphWindow>(w);
+    }
+    static void CloseAndForget(QPointer<GraphWindow>& w) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());  // closing discards the window and its controls
+    }
+    // The colour of the window's surface at the middle of check box `k`'s colour mark.
+    static QColor MarkPixel(GraphWindow* w, const char* box) {
+        QCheckBox* b = Child<QCheckBox>(w, box);
+        const QImage shot = w->grab().toImage();
+        const double perUnit = 14325.0 / 14501.0 / (1440.0 / w->logicalDpiX());
+        return shot.pixelColor(b->x() - static_cast<int>(70 * perUnit), b->y() + 115 / 15);
+    }
+
+    ScopedWorkDir dir;
+    ProgramState state;
+    FakePlatform platform;
+};
+
+TEST_F(GraphWindowTest, LoadStepFillsTheBoxesAndTakesTheUnitOfTheHistory) {
+    UseHistory("fahrenheit_24h.txt");
+    state.graphChoices = DefaultGraphChoices();
+    QPointer<GraphWindow> w = Open();
+    EXPECT_EQ(w->objectName(), "graphform");
+    EXPECT_EQ(w->windowTitle(), "Graphs of errors and correction factors");
+    EXPECT_EQ(w->size(), QSize(955, 549));
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(Text(w, "numdays"), "180");
+    EXPECT_EQ(Text(w, "montx"), "5");
+    EXPECT_EQ(Text(w, "daytx"), "7");
+    EXPECT_EQ(Text(w, "yeartx"), "2016");
+    EXPECT_EQ(Text(w, "corpath"),
+              QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/correc.txt")));
+    EXPECT_TRUE(Child<QRadioButton>(w, "opfar")->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(w, "opcel")->isChecked());
+    EXPECT_TRUE(Child<QPushButton>(w, "Command1")->isEnabled());
+    const bool defaults[] = {true, false, false, true, true, false, true, true, false, false};
+    for (int k = 0; k < kSeriesCount; ++k) {
+        QCheckBox* box = Child<QCheckBox>(w, SeriesTable()[k].checkName);
+        EXPECT_EQ(box->isChecked(), defaults[k]) << k;
+        EXPECT_EQ(box->accessibleName().toStdString(), SeriesTable()[k].caption);
+        EXPECT_EQ(MarkPixel(w, SeriesTable()[k].checkName),
+                  box->palette().color(QPalette::WindowText));
+    }
+    EXPECT_EQ(Child<QLineEdit>(w, "corpath")->accessibleName(),
+              "Path and name of correction record");
+    EXPECT_EQ(Child<QLineEdit>(w, "numdays")->accessibleName(), "Number of days");
+    EXPECT_EQ(Child<QLineEdit>(w, "montx")->accessibleName(), "Month");
+    EXPECT_EQ(Child<QLabel>(w, "Label6")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    CloseAndForget(w);
+}
+
+TEST_F(GraphWindowTest, WithoutAHistoryPlotIsDisabledAndNothingIsMarked) {
+    QPointer<GraphWindow> w = Open();  // no correc.txt, choices never set
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0], Text(w, "corpath").toStdString() + kMissing);
+    EXPECT_FALSE(Child<QPushButton>(w, "Command1")->isEnabled());
+    EXPECT_TRUE(Child<QRadioButton>(w, "opfar")->isChecked());
+    EXPECT_EQ(Text(w, "numdays"), "");
+    EXPECT_EQ(Text(w, "daytx"), "7");
+    for (int k = 0; k < kSeriesCount; ++k) {
+        const char* name = SeriesTable()[k].checkName;
+        EXPECT_FALSE(Child<QCheckBox>(w, name)->isChecked());
+        EXPECT_NE(MarkPixel(w, name),
+                  Child<QCheckBox>(w, name)->palette().color(QPalette::WindowText));
+    }
+    CloseAndForget(w);
+
+    // A Celsius history: "Celsius" is chosen.
+    UseHistory("small_history.txt");
+    w = Open();
+    EXPECT_TRUE(Child<QRadioButton>(w, "opcel")->isChecked());
+    EXPECT_EQ(platform.messages.size(), 1u);
+    CloseAndForget(w);
+}
+
+TEST_F(GraphWindowTest, ExitKeepsTheChoicesAndTheCloseBoxDoesNot) {
+    UseHistory("small_history.txt");
+    state.graphChoices = DefaultGraphChoices();
+    QPointer<GraphWindow> w = Open();
+    Child<QCheckBox>(w, "chknf")->setChecked(true);
+    Child<QCheckBox>(w, "chkmae")->setChecked(false);
+    Child<QLineEdit>(w, "numdays")->setText("ninety");
+    Child<QPushButton>(w, "Command2")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(state.graphChoices[0], Item{std::string("ninety")});
+    EXPECT_EQ(state.graphChoices[1], Item{0.0});
+    EXPECT_EQ(state.graphChoices[9], Item{1.0});
+
+    w = Open();
+    EXPECT_EQ(Text(w, "numdays"), "ninety");
+    EXPECT_TRUE(Child<QCheckBox>(w, "chknf")->isChecked());
+    Child<QCheckBox>(w, "chknf")->setChecked(false);
+    Child<QLineEdit>(w, "numdays")->setText("90");
+    CloseAndForget(w);  // the close box
+    EXPECT_EQ(state.graphChoices[0], Item{std::string("ninety")});
+    EXPECT_EQ(state.graphChoices[9], Item{1.0});
+
+    w = Open();
+    Child<QLineEdit>(w, "numdays")->setText("90");
+    Child<QPushButton>(w, "Command2")->click();
+    EXPECT_EQ(state.graphChoices[0], Item{90.0});
+}
+
+TEST_F(GraphWindowTest, PlotPaintsTheKeptPictureAndFailuresLeaveIt) {
+    UseHistory("small_history.txt");
+    state.graphChoices = {Item{180.0}, Item{1.0}, Item{0.0}, Item{0.0}, Item{0.0}, Item{0.0},
+                          Item{0.0},   Item{0.0}, Item{0.0}, Item{0.0}, Item{0.0}};
+    QPointer<GraphWindow> w = Open();
+    auto* pic = dynamic_cast<PlotArea*>(Child<QFrame>(w, "pic"));
+    ASSERT_NE(pic, nullptr);
+    Child<QPushButton>(w, "Command1")->click();
+    ASSERT_TRUE(platform.messages.empty());
+    const QImage picture = pic->Picture();
+    ASSERT_EQ(picture.size(), pic->contentsRect().size());
+    const PlotMapping map(picture.size());
+    const auto at = [&](double x, double y) { return picture.pixelColor(*map.ToPixel(x, y)); };
+    // The latest record (mae 1.3 C) at the right edge; the top grid row; an empty place.
+    EXPECT_EQ(at(13450, 6380 - 1260 * 1.3), QColor(128, 0, 0));
+    EXPECT_EQ(at(5000, 80), QColor(128, 128, 128));
+    EXPECT_EQ(at(5000, 710), QColor(192, 192, 192));
+    EXPECT_EQ(at(5000, 1000), QColor(255, 255, 255));
+    EXPECT_EQ(Child<QLabel>(w, "maelbl")->text(), " 1.25");
+    EXPECT_EQ(Child<QLabel>(w, "pulbl")->text(), "  35.0");
+
+    // A day count that is no number: a message, the picture and the means stay.
+    Child<QLineEdit>(w, "numdays")->setText("abc");
+    Child<QPushButton>(w, "Command1")->click();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0], "Please enter a value in the 'Number of days' box.");
+    EXPECT_EQ(pic->Picture(), picture);
+    EXPECT_EQ(Child<QLabel>(w, "maelbl")->text(), " 1.25");
+
+    // The kept picture can be saved as PNG.
+    const std::string png = (dir.path() / "graph.png").string();
+    ASSERT_TRUE(pic->SavePicture(QString::fromStdString(png)));
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), picture.size());
+    EXPECT_FALSE(pic->SavePicture(QString::fromStdString((dir.path() / "no/such/g.png").string())));
+    EXPECT_EQ(platform.messages.size(), 2u);
+    CloseAndForget(w);
+}
+
+TEST_F(GraphWindowTest, CaptionsFitTheirControls) {
+    QPointer<GraphWindow> w = Open();
+    // Indicator, spacing and the caption's width must fit the box (a margin of 6 for buttons).
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        const QStyle* st = b->style();
+        int room = 6;
+        if (qobject_cast<QCheckBox*>(b)) {
+            room = st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+                   st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+        } else if (qobject_cast<QRadioButton*>(b)) {
+            room = st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                   st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, b);
+        }
+        EXPECT_LE(room + b->fontMetrics().horizontalAdvance(b->text()), b->width())
+            << b->text().toStdString();
+    }
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (l->wordWrap() || l->text().isEmpty()) continue;
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->width())
+            << l->text().toStdString();
+    }
+    CloseAndForget(w);
+}
+
+}  // namespace
+}  // namespace corvane
