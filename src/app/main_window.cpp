@@ -156,7 +156,7 @@ void MainWindow::BuildControls(QWidget* client) {
         hropt_[h]->setObjectName(QString("hropt_%1").arg(h));
         hropt_[h]->setGeometry(Twips(120 + 960 * (h / 6), 240 + 240 * (h % 6), 900, 240));
         hours->addButton(hropt_[h], h);
-        connect(hropt_[h], &QAbstractButton::clicked, this, &MainWindow::HourClicked);
+        connect(hropt_[h], &QAbstractButton::toggled, this, &MainWindow::HourClicked);
     }
     hropt_[0]->setChecked(true);
     QLabel* minutes =
