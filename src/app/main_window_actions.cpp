@@ -8,13 +8,11 @@
 #include "app/settings_file.h"
 #include "core/file_io.h"
 #include "core/numbers.h"
+#include "graphs/graph_window.h"
 #include "info/info_windows.h"
 #include "schedule/fire_rule.h"
 #include "schedule/run_files.h"
 #include "viewers/viewer_actions.h"
-#ifdef CORVANE_WITH_GRAPHS
-#include "graphs/graph_window.h"
-#endif
 
 namespace corvane {
 
@@ -275,9 +273,7 @@ void ShowOnce(QPointer<QWidget>& slot, Make make) {
 }  // namespace
 
 void MainWindow::OpenGraphs() {
-#ifdef CORVANE_WITH_GRAPHS
     ShowOnce(graphWindow_, [this] { return new GraphWindow(state_, platform_, this); });
-#endif
 }
 
 void MainWindow::OpenAbout() {
