@@ -184,7 +184,7 @@ GraphWindow::GraphWindow(ProgramState& state, Platform& platform, QWidget* paren
     SetTextColour(label("Label6", QStringLiteral("red"), lay.Rect(7113, 6940, 227, 255)),
                   QColor(255, 0, 0));
     label("Label8", QStringLiteral(")"), lay.Rect(7350, 6940, 79, 255))
-        ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        ->setAlignment(Qt::AlignCenter);
     label("Label5", QStringLiteral("Means"), lay.Rect(7680, 7080, 615, 255));
 
     std::array<QCheckBox*, kSeriesCount> boxes{};
@@ -202,7 +202,7 @@ GraphWindow::GraphWindow(ProgramState& state, Platform& platform, QWidget* paren
         auto* mean = new QLabel(this);
         mean->setObjectName(QString::fromLatin1(info.labelName));
         mean->setTextFormat(Qt::PlainText);
-        mean->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        mean->setAlignment(Qt::AlignCenter);
         mean->setAccessibleName(QStringLiteral("Mean of ") + caption);
         mean->setGeometry(lay.Rect(at.labelLeft, at.labelTop, 615, 255));
         means[k] = mean;

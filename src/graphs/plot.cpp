@@ -1,5 +1,6 @@
 #include "graphs/plot.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -228,7 +229,9 @@ PlotResult Compute(const PlotInputs& in, const std::string& name, OpenReader ope
         return result;
     }
     const double N = StrictNumber(in.numDaysText, sep).value_or(0);
-    if (!(N > 0 && N <= kMaxNumberOfDays)) {
+    // Above a hundred years the grid and label loops would run for ages; a count so small
+    // that a five-day step is wider than any number cannot be drawn either.
+    if (!(N > 0 && N <= kMaxNumberOfDays && std::isfinite(kPlotWidth / (N / 5)))) {
         result.failure = "The 'Number of days' box holds \"" + in.numDaysText +
                          "\". Please enter a number of days above 0 and not above 36500.";
         return result;
@@ -295,7 +298,7 @@ PlotResult Compute(const PlotInputs& in, const std::string& name, OpenReader ope
     std::size_t c = 0;
     for (const GraphRecord& g : records) {
         const double x = kRightEdge - (maxMidpoint - g.midpoint) * (w / 5);
-        if (x < kLeftEdge) continue;
+        if (!(x >= kLeftEdge)) continue;  // also passes over a position that is no number
         ++c;
         for (int k = 0; k < kSeriesCount; ++k) sums[k] += g.value[k];
         for (Series ser : kMarkerOrder) {

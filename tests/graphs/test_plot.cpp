@@ -336,6 +336,7 @@ TEST(PlotChecks, FailuresDrawNothing) {
         {"-5", "5", kOneRecord, nullptr, "36500"},
         {"36501", "5", kOneRecord, nullptr, "36500"},
         {"1e12", "5", kOneRecord, nullptr, "36500"},
+        {"1e-320", "5", kOneRecord, nullptr, "36500"},
         {"180", "May", kOneRecord, nullptr, "Month box holds \"May\""},
         {"180", "", kOneRecord, nullptr, "Month box"},
         {"180", "5", {}, nullptr, "no data line"},

@@ -67,6 +67,28 @@ TEST(PlotRender, StampsGiveTheSamePixelsAsOneOperationAtATime) {
     }
 }
 
+TEST(PlotRender, NumbersBeyondAnyScaleAreDrawnNowhereAndHarmNothing) {
+    const std::string huge(400, '9');  // reads as infinity
+    PlotInputs in;
+    in.numDaysText = "36500";
+    in.monthText = "1";
+    in.dayText = "1";
+    in.yearText = "2099";
+    in.checked.fill(true);
+    for (const auto& lines :
+         {std::vector<std::string>{testing::HistoryLine(5000, 5000, {{18, huge}, {12, "-" + huge}}),
+                                   testing::HistoryLine(5001, 5001)},
+          std::vector<std::string>{testing::HistoryLine(5000, 5000), "1  2  PM  x.nbf  " + huge}}) {
+        const PlotResult plot = ComputePlotFromContent(in, testing::History(lines), "correc.txt");
+        ASSERT_TRUE(plot.failure.empty()) << plot.failure;
+        QImage fast(QSize(922, 449), QImage::Format_RGB32);
+        QImage slow(QSize(922, 449), QImage::Format_RGB32);
+        RenderPlot(fast, plot.ops, plot.texts, GraphFont(96), RenderMode::Stamps);
+        RenderPlot(slow, plot.ops, plot.texts, GraphFont(96), RenderMode::OneByOne);
+        EXPECT_EQ(fast, slow);
+    }
+}
+
 TEST(PlotRender, OneMappingFromPlotUnitsToPixels) {
     const PlotMapping map(QSize(1389, 680));
     EXPECT_EQ(map.ToPixel(0, 0), QPoint(0, 0));
