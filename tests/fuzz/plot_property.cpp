@@ -1,0 +1,72 @@
+// The plot computation over in-memory history bytes, with the graph window's boxes (days, latest
+// date, unit, checked series) taken from the first bytes of the input.
+#include <cstdint>
+#include <string>
+
+#include "fuzz_input.h"
+#include "graphs/plot.h"
+#include "property.h"
+
+namespace corvane::fuzz {
+
+namespace {
+
+std::string DaysText(Input& in) {
+    const std::uint8_t b = in.Byte();
+    switch (b % 8) {
+        case 0:
+            return std::to_string(b);  // small spans, 0 included
+        case 1:
+            return "36501";
+        case 2:
+            return "-5";
+        case 3:
+            return "1e12";
+        case 4:
+            return "abc";
+        case 5:
+            return "90.5";
+        default:
+            return std::to_string(30 * (1 + b % 200));
+    }
+}
+
+}  // namespace
+
+std::string PlotProperty(std::string_view bytes) {
+    Input in(bytes);
+    PlotInputs inputs;
+    inputs.historyPath = "correc.txt";
+    inputs.numDaysText = DaysText(in);
+    inputs.yearText = in.BoxText(2000, 40);
+    inputs.monthText = in.BoxText(1, 12);
+    inputs.dayText = in.BoxText(1, 31);
+    const std::uint8_t flags = in.Byte();
+    const std::uint8_t series = in.Byte();
+    inputs.fahrenheit = (flags & 1) != 0;
+    inputs.separator = (flags & 2) ? ',' : '.';
+    for (std::size_t i = 0; i < static_cast<std::size_t>(kSeriesCount); ++i) {
+        // Bit 7 of `flags` checks every box; otherwise one bit each (the last two from `flags`).
+        const bool on = (flags & 0x80) || (i < 8 ? (series >> i) & 1 : (flags >> (i - 6)) & 1);
+        inputs.checked[i] = on;
+        inputs.colours[i] = SeriesTable()[i].colour;
+    }
+
+    const PlotResult result = ComputePlotFromContent(inputs, in.Rest(), "correc.txt");
+
+    if (!result.failure.empty()) {
+        // Nothing is drawn and no mean changes when the plot cannot be made.
+        PROPERTY(result.ops.empty());
+        for (const auto& caption : result.captions) PROPERTY(!caption.has_value());
+        return {};
+    }
+    PROPERTY(result.recordsShown <= result.recordsRead);
+    for (const DrawOp& op : result.ops) {
+        if (op.kind == DrawOp::Kind::Text) {
+            PROPERTY(op.aux >= 0 && static_cast<std::size_t>(op.aux) < result.texts.size());
+        }
+    }
+    return {};
+}
+
+}  // namespace corvane::fuzz
