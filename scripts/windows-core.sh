@@ -14,7 +14,8 @@ if ((${#missing[@]})); then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 BUILD_DIR=${BUILD_DIR:-build-windows}
-export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$PWD/$BUILD_DIR/wineprefix}
+mkdir -p "$BUILD_DIR"
+export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(cd "$BUILD_DIR" && pwd)/wineprefix}
 cmake -S . -B "$BUILD_DIR" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCORVANE_CORE_ONLY=ON \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
