@@ -4,13 +4,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -185,6 +188,20 @@ TEST_F(GraphWindowTest, PlotPaintsTheKeptPictureAndFailuresLeaveIt) {
     EXPECT_EQ(platform.messages[0], "Please enter a value in the 'Number of days' box.");
     EXPECT_EQ(pic->Picture(), picture);
     EXPECT_EQ(Child<QLabel>(w, "maelbl")->text(), " 1.25");
+
+    // A right click offers to copy the kept picture or save it as PNG.
+    QStringList offered;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions()) offered << a->text();
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            pic->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(pic, &click);
+    EXPECT_EQ(offered, QStringList({"Copy", "Save as PNG..."}));
 
     // The kept picture can be saved as PNG.
     const std::string png = (dir.path() / "graph.png").string();
