@@ -22,12 +22,13 @@ QRect TextRightOf(const QRect& indicator, int spacing, const QRect& whole) {
     return QRect(left, whole.top(), qMax(0, whole.right() + 1 - left), whole.height());
 }
 
-void DrawFocus(QStylePainter& p, const QWidget* w, const QStyleOptionButton& opt,
-               const QRect& text, int flags) {
+void DrawFocus(QStylePainter& p, const QWidget* w, const QStyleOptionButton& opt, const QRect& text,
+               int flags) {
     if (!w->hasFocus()) return;
     QStyleOptionFocusRect focus;
     focus.QStyleOption::operator=(opt);
-    focus.rect = w->fontMetrics().boundingRect(text, flags, w->property("text").toString())
+    focus.rect = w->fontMetrics()
+                     .boundingRect(text, flags, w->property("text").toString())
                      .adjusted(-1, 0, 1, 0)
                      .intersected(w->rect());
     p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
@@ -49,8 +50,7 @@ void WrapButton::paintEvent(QPaintEvent*) {
     initStyleOption(&opt);
     opt.text.clear();
     p.drawControl(QStyle::CE_PushButton, opt);
-    p.drawItemText(TextArea(), kTextFlags, palette(), isEnabled(), text(),
-                   QPalette::ButtonText);
+    p.drawItemText(TextArea(), kTextFlags, palette(), isEnabled(), text(), QPalette::ButtonText);
 }
 
 WrapCheckBox::WrapCheckBox(const QString& caption, QWidget* parent) : QCheckBox(caption, parent) {}
@@ -84,9 +84,8 @@ QRect WrapRadioButton::TextArea() const {
     QStyleOptionButton opt;
     initStyleOption(&opt);
     const QRect indicator = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, this);
-    return TextRightOf(indicator,
-                       style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &opt, this),
-                       rect());
+    return TextRightOf(
+        indicator, style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &opt, this), rect());
 }
 
 void WrapRadioButton::paintEvent(QPaintEvent*) {

@@ -13,36 +13,36 @@ QFont CaptionFont();
 
 class WrapButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     WrapButton(const QString& caption, QWidget* parent);
     // Where the caption is drawn (word-wrapped, centred).
     QRect TextArea() const;
     static constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 class WrapCheckBox : public QCheckBox {
     Q_OBJECT
-public:
+  public:
     WrapCheckBox(const QString& caption, QWidget* parent);
     QRect TextArea() const;
     static constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };
 
 class WrapRadioButton : public QRadioButton {
     Q_OBJECT
-public:
+  public:
     WrapRadioButton(const QString& caption, QWidget* parent);
     QRect TextArea() const;
     static constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };

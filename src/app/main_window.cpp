@@ -76,8 +76,8 @@ QRect MainWindow::Twips(int left, int top, int width, int height) const {
     return QRect(qRound(left * x), qRound(top * y), qRound(width * x), qRound(height * y));
 }
 
-QLabel* MainWindow::AddLabel(QWidget* parent, const char* name, const QString& text,
-                             QRect geometry, bool wrap) {
+QLabel* MainWindow::AddLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                             bool wrap) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
@@ -114,8 +114,7 @@ void MainWindow::BuildControls(QWidget* client) {
     AddLabel(client, "Label4", "(Suggest 50-90 days)", Twips(5580, 700, 960, 400));
 
     ilyr_ = new WrapCheckBox(
-        "Include data from same season the last two years (from correc.txt, weighted 50%)",
-        client);
+        "Include data from same season the last two years (from correc.txt, weighted 50%)", client);
     ilyr_->setObjectName("ilyr");
     ilyr_->setGeometry(Twips(360, 1120, 6135, 255));
     AddLabel(client, "Label5",
@@ -159,16 +158,15 @@ void MainWindow::BuildControls(QWidget* client) {
         connect(hropt_[h], &QAbstractButton::toggled, this, &MainWindow::HourClicked);
     }
     hropt_[0]->setChecked(true);
-    QLabel* minutes =
-        AddLabel(frame1, "Label12", "Minutes past hour", Twips(120, 1800, 1980, 285));
+    QLabel* minutes = AddLabel(frame1, "Label12", "Minutes past hour", Twips(120, 1800, 1980, 285));
     minutes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     minaft_ =
         AddBox(frame1, "minaft", "30", Twips(2160, 1800, 615, 285), "Minutes past hour", true);
 
-    QLabel* hint = AddLabel(
-        client, "Label11",
-        "Please read the Help in the menu bar at top before using the options below.",
-        Twips(360, 4860, 6015, 240));
+    QLabel* hint =
+        AddLabel(client, "Label11",
+                 "Please read the Help in the menu bar at top before using the options below.",
+                 Twips(360, 4860, 6015, 240));
     SetTextColour(hint, QColor(0, 128, 0));
     AddLabel(client, "Label10", QString(), Twips(360, 5100, 6015, 150));
 
@@ -192,8 +190,8 @@ void MainWindow::BuildControls(QWidget* client) {
         button->setAutoDefault(false);
         command_[b.index] = button;
     }
-    check1_ = new WrapCheckBox(
-        "Close after execution (only for use with a third-party scheduler)", client);
+    check1_ = new WrapCheckBox("Close after execution (only for use with a third-party scheduler)",
+                               client);
     check1_->setObjectName("Check1");
     check1_->setGeometry(Twips(360, 5920, 2655, 495));
     label8_ = AddLabel(client, "Label8", "Scheduler OFF", Twips(3240, 6020, 1215, 255));
@@ -213,9 +211,9 @@ void MainWindow::BuildControls(QWidget* client) {
     connect(command_[6], &QPushButton::clicked, this, &MainWindow::ManagerClicked);
 
     // Command1 first, then the controls from top to bottom.
-    std::vector<QWidget*> chain = {command_[1], cityauto_, autopath_, text1_, ilyr_,
-                                   command_[2], yrtx_,     motx_,     datx_,  tmtx_,
-                                   command_[3]};
+    std::vector<QWidget*> chain = {command_[1], cityauto_,   autopath_,  text1_,
+                                   ilyr_,       command_[2], yrtx_,      motx_,
+                                   datx_,       tmtx_,       command_[3]};
     for (QWidget* w : dayopt_) chain.push_back(w);
     for (QWidget* w : hropt_) chain.push_back(w);
     for (QWidget* w : {static_cast<QWidget*>(minaft_), static_cast<QWidget*>(command_[4]),

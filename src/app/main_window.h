@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/caption_widgets.h"
 #include "analysis/seasonal_analysis.h"
+#include "app/caption_widgets.h"
 #include "app/program_state.h"
 #include "platform/platform.h"
 
@@ -24,7 +24,7 @@ class FireGate;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -32,7 +32,8 @@ public:
     // end at once: an immediate run was requested in imcode.txt and has been made.
     bool StartUp();
 
-    // Command4 Click: one analysis run. Never starts while another run is in progress.
+    // Command4 Click: one analysis run. Never starts while another run is in progress; a
+    // scheduled run that falls due meanwhile follows as soon as that run has ended.
     void Run();
 
     // Command5 Click: saves the settings and ends the program. False (and nothing written, the
@@ -43,14 +44,14 @@ public:
     // True once Close Program or the window's close has ended the program.
     bool Ended() const { return ended_; }
 
-signals:
+  signals:
     // The program must end: Close Program ran or the window was closed.
     void programEnded();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildControls(QWidget* client);
     void BuildMenus();
     QRect Twips(int left, int top, int width, int height) const;
@@ -65,6 +66,7 @@ private:
     void SchedulerTick();    // Timer1
     void ClockTick();        // Timer2
     void HourClicked();      // hropt Click
+    void RunOnce();
     void FillDateAndClock();
     void SeasonalPassBeforeRun();
     void Unload();
@@ -84,6 +86,7 @@ private:
     ProgramState state_;
     std::unique_ptr<FireGate> gate_;
     bool runInProgress_ = false;
+    bool scheduledRunPending_ = false;  // fell due while a run was in progress
     bool unloaded_ = false;
     bool ended_ = false;
 

@@ -24,13 +24,13 @@ std::string S(const QString& text) { return text.toStdString(); }
 // Keeps a flag set while a handler runs; message boxes open nested event loops in which timer
 // ticks and clicks arrive.
 class FlagGuard {
-public:
+  public:
     explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
     ~FlagGuard() { flag_ = false; }
     FlagGuard(const FlagGuard&) = delete;
     FlagGuard& operator=(const FlagGuard&) = delete;
 
-private:
+  private:
     bool& flag_;
 };
 
@@ -114,12 +114,18 @@ SeasonalInput MainWindow::DateInput() const {
     return input;
 }
 
-void MainWindow::SeasonalPassBeforeRun() {
-    PerformSeasonalPass(platform_, state_, DateInput());
-}
+void MainWindow::SeasonalPassBeforeRun() { PerformSeasonalPass(platform_, state_, DateInput()); }
 
 void MainWindow::Run() {
     if (runInProgress_ || ended_) return;
+    RunOnce();
+    while (scheduledRunPending_ && !ended_) {
+        scheduledRunPending_ = false;
+        RunOnce();
+    }
+}
+
+void MainWindow::RunOnce() {
     FlagGuard busy(runInProgress_);
 
     const RunBoxes boxes{S(yrtx_->text()), S(motx_->text()), S(datx_->text()), S(text1_->text())};
@@ -219,15 +225,19 @@ void MainWindow::SchedulerSwitch() {
 
 void MainWindow::SchedulerTick() {
     FillDateAndClock();
-    // While a run is in progress (a message box of it is open) the window is left unconsumed,
-    // so that a later tick of the same window still starts the run.
-    if (runInProgress_ || state_.schedulerOn != 1) return;
+    if (state_.schedulerOn != 1) return;
     ScheduleControls controls;
     for (int h = 0; h < 24; ++h) controls.hourSelected[h] = hropt_[h]->isChecked();
     controls.minutesText = S(minaft_->text());
     for (int d = 0; d < 7; ++d) controls.dayChecked[d] = dayopt_[d]->isChecked();
     const ClockReading now = platform_.Now();
     if (gate_->ShouldFire(now, controls)) {
+        if (runInProgress_) {
+            // A message box of the run in progress holds this tick: the scheduled run follows
+            // that run instead of being lost.
+            scheduledRunPending_ = true;
+            return;
+        }
         Run();
         QCoreApplication::processEvents();
         if (ended_ || state_.schedulerOn != 1) return;
@@ -241,17 +251,11 @@ void MainWindow::SchedulerTick() {
     }
 }
 
-void MainWindow::TestClicked() {
-    TestButton(platform_, state_, DateInput());
-}
+void MainWindow::TestClicked() { TestButton(platform_, state_, DateInput()); }
 
-void MainWindow::HistoryClicked() {
-    HistoryButton(platform_, state_);
-}
+void MainWindow::HistoryClicked() { HistoryButton(platform_, state_); }
 
-void MainWindow::ManagerClicked() {
-    ManagerButton(platform_, state_);
-}
+void MainWindow::ManagerClicked() { ManagerButton(platform_, state_); }
 
 namespace {
 

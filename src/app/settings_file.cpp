@@ -66,12 +66,10 @@ std::vector<RawItem> SplitItems(std::string_view line) {
     return items;
 }
 
-bool Blank(const std::string& line) {
-    return line.find_first_not_of(" \t") == std::string::npos;
-}
+bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 class LineSource {
-public:
+  public:
     explicit LineSource(const std::string& content) : lines_(SplitLines(content)) {}
 
     // The file has ended when nothing but blank lines is left.
@@ -98,7 +96,7 @@ public:
         return value;
     }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
 };

@@ -37,19 +37,19 @@ inline constexpr double kImmediateRunDone = 21;
 // when the file ends before one of them, it is empty and `failed` stays false.
 struct SettingsRead {
     bool failed = false;
-    std::optional<double> reservedField;          // line 1
-    std::optional<std::string> siteName;          // line 2, the whole line
-    std::optional<std::string> folder;            // line 3, the whole line
-    std::optional<double> period;                 // line 4
-    std::vector<int> days;                        // line 5, Monday first, as far as read
-    std::optional<int> runHourIndex;              // line 6, 0..23
-    std::optional<double> minutes;                // line 7
-    std::optional<int> schedulerOn;               // line 8
-    std::optional<int> closeAfterRun;             // line 9
+    std::optional<double> reservedField;  // line 1
+    std::optional<std::string> siteName;  // line 2, the whole line
+    std::optional<std::string> folder;    // line 3, the whole line
+    std::optional<double> period;         // line 4
+    std::vector<int> days;                // line 5, Monday first, as far as read
+    std::optional<int> runHourIndex;      // line 6, 0..23
+    std::optional<double> minutes;        // line 7
+    std::optional<int> schedulerOn;       // line 8
+    std::optional<int> closeAfterRun;     // line 9
     // Line 10: the items read before any failure, over the defaults (empty when the line was
     // never reached).
     std::optional<GraphChoiceList> graphChoices;
-    std::optional<int> ilyr;                      // line 11
+    std::optional<int> ilyr;  // line 11
 };
 
 // Parses the settings file's bytes; an absent file is a failure before line 1.

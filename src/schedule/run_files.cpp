@@ -51,9 +51,7 @@ RunPlan PlanRun(const RunBoxes& boxes, char separator) {
     const struct {
         const char* name;
         const std::string& text;
-    } dateBoxes[] = {{"Year", boxes.yearText},
-                     {"Month", boxes.monthText},
-                     {"Day", boxes.dayText}};
+    } dateBoxes[] = {{"Year", boxes.yearText}, {"Month", boxes.monthText}, {"Day", boxes.dayText}};
     for (const auto& box : dateBoxes) {
         if (!HasLeadingNumber(box.text)) {
             plan.message = std::string("The date box \"") + box.name + "\" holds no number (\"" +
@@ -71,8 +69,8 @@ RunPlan PlanRun(const RunBoxes& boxes, char separator) {
                                    LeadingNumber(boxes.dayText), *length);
     if (!Exact(plan.period.endDay) || !Exact(plan.period.encodedStart) ||
         !Exact(plan.period.encodedLength)) {
-        plan.message = "The date " + boxes.yearText + "-" + boxes.monthText + "-" +
-                       boxes.dayText + " with a period of " + boxes.periodText +
+        plan.message = "The date " + boxes.yearText + "-" + boxes.monthText + "-" + boxes.dayText +
+                       " with a period of " + boxes.periodText +
                        " days is out of range; no run was made.";
         return plan;
     }

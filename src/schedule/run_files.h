@@ -15,8 +15,8 @@ inline constexpr const char* kCannotFindRovixMessage = "Cannot find rovix.exe.";
 
 // The analysis period of one run, on the day-number scale.
 struct RunPeriod {
-    double endDay = 0;    // today's day number minus 4
-    double startDay = 0;  // endDay - floor(L - 0.5)
+    double endDay = 0;         // today's day number minus 4
+    double startDay = 0;       // endDay - floor(L - 0.5)
     double encodedStart = 0;   // 3 * startDay - 7452
     double encodedLength = 0;  // (endDay - startDay)^2 + 3312
 };

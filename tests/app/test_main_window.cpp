@@ -21,8 +21,8 @@ namespace {
 using Dir = testing::ScopedWorkDir;
 
 // A complete settings file as Close Program writes it.
-std::string Settings(const std::string& site, int period, int hour, int schedulerOn,
-                     int check1 = 0, int ilyr = 0) {
+std::string Settings(const std::string& site, int period, int hour, int schedulerOn, int check1 = 0,
+                     int ilyr = 0) {
     return "0\r\n" + site + "\r\nc:\\fc\r\n" + std::to_string(period) + "\r\n1,1,1,1,1,1,1\r\n" +
            std::to_string(hour) + "\r\n30\r\n" + std::to_string(schedulerOn) + "\r\n" +
            std::to_string(check1) + "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n" + std::to_string(ilyr) +
@@ -30,7 +30,7 @@ std::string Settings(const std::string& site, int period, int hour, int schedule
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     MainWindowTest() { platform.SetClock(2021, 2, 20, 9 * 3600); }
 
     bool Start() {
@@ -123,9 +123,8 @@ TEST_F(MainWindowTest, ShortPeriodWarningBelowFifteenDays) {
         Dir::Write("cvrtinit.txt", Settings("Boise", period, 0, 0));
         Start();
         EXPECT_EQ(Text("Text1"), std::to_string(period));
-        EXPECT_EQ(platform.messages,
-                  warned ? std::vector<std::string>{kShortPeriodMessage}
-                         : std::vector<std::string>{});
+        EXPECT_EQ(platform.messages, warned ? std::vector<std::string>{kShortPeriodMessage}
+                                            : std::vector<std::string>{});
     }
 }
 
@@ -239,8 +238,10 @@ TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
     Dir::Write("cvrt.txt", "old");
     const struct {
         const char *y, *m, *d, *period;
-    } cases[] = {{"2021", "2", "20", "abc"}, {"2021", "2", "20", ""},
-                 {"2021", "2", "20", "6o"},  {"", "2", "20", "60"},
+    } cases[] = {{"2021", "2", "20", "abc"},
+                 {"2021", "2", "20", ""},
+                 {"2021", "2", "20", "6o"},
+                 {"", "2", "20", "60"},
                  {"2021", "Feb", "20", "60"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.y) + "|" + c.m + "|" + c.d + "|" + c.period);

@@ -39,15 +39,13 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
 }
 
 class WiringTest : public ::testing::Test {
-protected:
+  protected:
     void Start(const std::string& settings) {
         Dir::Write("cvrtinit.txt", settings);
         window = std::make_unique<MainWindow>(platform);
         window->StartUp();
     }
-    QAbstractButton* Button(const char* name) {
-        return window->findChild<QAbstractButton*>(name);
-    }
+    QAbstractButton* Button(const char* name) { return window->findChild<QAbstractButton*>(name); }
     bool TimerOn(const char* name) { return window->findChild<QTimer*>(name)->isActive(); }
     void Trigger(const char* menu) {
         for (QAction* a : window->menuBar()->actions()) {
@@ -101,6 +99,25 @@ TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     platform.SetClock(2021, 2, 21, 2 * 3600 + 30 * 60 + 0.4);
     WaitFor([] { return false; }, 1300);
     EXPECT_EQ(platform.starts.size(), 1u);
+}
+
+TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageFollowsIt) {
+    platform.SetClock(2021, 2, 20, 2 * 3600 + 29 * 60);
+    Start(Settings("Atlanta", 1));
+    platform.nextTaskId = 0;  // every run shows "Cannot find rovix.exe."
+    bool first = true;
+    platform.onMessage = [&](const std::string&) {
+        if (!first) return;
+        first = false;
+        // The scheduled minute begins while the user still reads the message.
+        platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
+        WaitFor([] { return false; }, 1300);
+        EXPECT_EQ(platform.starts.size(), 1u);  // nothing runs inside the run
+        platform.SetClock(2021, 2, 20, 2 * 3600 + 35 * 60);
+    };
+    Button("Command4")->click();
+    EXPECT_EQ(platform.starts.size(), 2u);
+    EXPECT_EQ(platform.messages.size(), 2u);
 }
 
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {

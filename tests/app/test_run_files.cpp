@@ -22,8 +22,8 @@ TEST(RunPeriod, WorkedExamples) {
         {2021, 2, 20, 0, 7718, 7719, 15705, 3313},
     };
     for (const PeriodCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.year << "-" << c.month << "-" << c.day << " L="
-                                          << c.length);
+        SCOPED_TRACE(::testing::Message()
+                     << c.year << "-" << c.month << "-" << c.day << " L=" << c.length);
         const RunPeriod p = ComputeRunPeriod(c.year, c.month, c.day, c.length);
         EXPECT_EQ(p.endDay, c.endDay);
         EXPECT_EQ(p.startDay, c.startDay);

@@ -6,8 +6,7 @@
 namespace corvane {
 namespace {
 
-const char* const kSevenLines =
-    "5\r\nBoise\r\nc:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n17\r\n15\r\n";
+const char* const kSevenLines = "5\r\nBoise\r\nc:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n17\r\n15\r\n";
 
 SettingsValues Sample() {
     SettingsValues v;
@@ -86,8 +85,7 @@ TEST(SettingsFile, OlderFilesEndEarlyWithoutFailing) {
         EXPECT_EQ(r.graphChoices.has_value(), c.graphs);
         EXPECT_EQ(r.ilyr.has_value(), c.ilyr);
     }
-    const SettingsRead quoted =
-        ParseSettings(seven + "1\r\n0\r\n\"365\",0,1,,1,1,0,1,1,0,0\r\n");
+    const SettingsRead quoted = ParseSettings(seven + "1\r\n0\r\n\"365\",0,1,,1,1,0,1,1,0,0\r\n");
     EXPECT_EQ((*quoted.graphChoices)[0], Item(std::string("365")));
     EXPECT_EQ((*quoted.graphChoices)[2], Item(1.0));
     EXPECT_EQ((*quoted.graphChoices)[3], Item(std::monostate{}));
@@ -113,8 +111,8 @@ TEST(SettingsFile, FailureKeepsWhatWasReadBeforeIt) {
         std::size_t days;
         bool minutes;
     } cases[] = {
-        {"0\r\nBoise\r\n", 0, false},                              // ends before line 4
-        {"0\r\nBoise\r\nc:\\fc\r\nabc\r\n", 0, false},             // malformed period
+        {"0\r\nBoise\r\n", 0, false},                                    // ends before line 4
+        {"0\r\nBoise\r\nc:\\fc\r\nabc\r\n", 0, false},                   // malformed period
         {"0\r\nB\r\nc\r\n45\r\n1,1,2,1,1,1,1\r\n3\r\n5\r\n", 2, false},  // box state 2
         {"0\r\nB\r\nc\r\n45\r\n1,1,1\r\n3\r\n5\r\n", 3, false},          // items missing
         {"0\r\nB\r\nc\r\n45\r\n1,1,1,1,1,1,1\r\n2.5\r\n5\r\n", 7, false},
@@ -145,10 +143,17 @@ TEST(SettingsFile, PeriodIsAWholeSixteenBitNumberWithHalvesToEven) {
         char separator;
         std::optional<int> value;
     } cases[] = {
-        {"60", '.', 60},        {" 60 ", '.', 60},       {"60.5", '.', 60},
-        {"61.5", '.', 62},      {"61,5", ',', 62},       {"32767", '.', 32767},
-        {"-32768", '.', -32768}, {"32768", '.', std::nullopt}, {"abc", '.', std::nullopt},
-        {"", '.', std::nullopt}, {"60 days", '.', std::nullopt},
+        {"60", '.', 60},
+        {" 60 ", '.', 60},
+        {"60.5", '.', 60},
+        {"61.5", '.', 62},
+        {"61,5", ',', 62},
+        {"32767", '.', 32767},
+        {"-32768", '.', -32768},
+        {"32768", '.', std::nullopt},
+        {"abc", '.', std::nullopt},
+        {"", '.', std::nullopt},
+        {"60 days", '.', std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
