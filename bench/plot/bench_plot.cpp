@@ -1,5 +1,6 @@
 // A plot of 20,000 records with all ten series: computing the drawing operations, and painting
-// them with pre-rendered circle stamps or with QPainter one operation at a time. Before the
+// them with pre-rendered circle stamps or with QPainter one operation at a time. The click is
+// measured from reading the file to the finished picture. Before the
 // timings it checks that both ways give the same pixels, and after them it prints both paint
 // times, their ratio and the time from the click to the finished picture.
 #include <benchmark/benchmark.h>
@@ -8,6 +9,8 @@
 #include <QImage>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "graphs/plot.h"
@@ -74,8 +77,21 @@ void Paint(RenderMode mode) {
     benchmark::DoNotOptimize(image.constBits());
 }
 
+// The history as a file, as the window reads it.
+const std::string& HistoryFile() {
+    static const std::string path = [] {
+        const std::filesystem::path p =
+            std::filesystem::temp_directory_path() / "corvane-bench-plot-correc.txt";
+        std::ofstream(p, std::ios::binary) << History();
+        return p.string();
+    }();
+    return path;
+}
+
 void ClickToPicture() {
-    const PlotResult plot = ComputePlotFromContent(AllSeries(), History(), "correc.txt");
+    PlotInputs in = AllSeries();
+    in.historyPath = HistoryFile();
+    const PlotResult plot = ComputePlot(in);
     QImage image(kPictureSize, QImage::Format_RGB32);
     RenderPlot(image, plot.ops, plot.texts, GraphFont(96), RenderMode::Stamps);
     benchmark::DoNotOptimize(image.constBits());
@@ -134,5 +150,7 @@ int main(int argc, char** argv) {
     std::printf("paint with stamps: %.1f ms, one by one: %.1f ms, ratio %.1f\n", stamps, oneByOne,
                 oneByOne / stamps);
     std::printf("click to picture (read, compute, paint): %.1f ms (limit 40 ms)\n", click);
+    std::error_code ec;
+    std::filesystem::remove(HistoryFile(), ec);
     return same ? 0 : 1;
 }

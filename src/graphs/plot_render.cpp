@@ -4,10 +4,12 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QStaticText>
 #include <QString>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -161,11 +163,22 @@ class Renderer {
                 }
                 QPainter& p = Painter();
                 p.setPen(textColour_);
-                p.drawText(QPoint(c->x(), c->y() + ascent_),
-                           QString::fromStdString(texts_[static_cast<std::size_t>(op.aux)]));
+                p.drawStaticText(*c, StaticText(texts_[static_cast<std::size_t>(op.aux)]));
                 return;
             }
         }
+    }
+
+    // The plot repeats a few short texts (day and axis numbers) many times: lay each out once.
+    const QStaticText& StaticText(const std::string& text) {
+        auto it = staticTexts_.find(text);
+        if (it == staticTexts_.end()) {
+            QStaticText st(QString::fromStdString(text));
+            st.setTextFormat(Qt::PlainText);
+            st.prepare(QTransform(), font_);
+            it = staticTexts_.emplace(text, std::move(st)).first;
+        }
+        return it->second;
     }
 
     // A marker's point and circles share their centre: map it once.
@@ -232,6 +245,7 @@ class Renderer {
     uchar* bits_ = nullptr;
     int stride_ = 0;
     std::vector<std::pair<double, Stamp>> stamps_;
+    std::unordered_map<std::string, QStaticText> staticTexts_;
     double lastX_ = std::numeric_limits<double>::quiet_NaN();
     double lastY_ = std::numeric_limits<double>::quiet_NaN();
     std::optional<QPoint> lastPixel_;
