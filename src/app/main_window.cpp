@@ -1,6 +1,5 @@
 #include "app/main_window.h"
 
-#include <QAccessible>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QMenuBar>

@@ -267,7 +267,13 @@ TEST_F(MainWindowTest, NoSecondRunWhileAMessageOfTheFirstIsOpen) {
 
 TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
     Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    std::filesystem::create_directory("corvaneopen.txt");  // cannot be replaced by a file
     Start();
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("corvaneopen.txt"), std::string::npos);
+    EXPECT_EQ(Text("cityauto"), "Atlanta");  // start-up carried on
+    platform.messages.clear();
+
     std::filesystem::create_directory("cvrt.txt");  // cannot be replaced by a file
     Button("Command4")->click();
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -275,6 +281,7 @@ TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
     EXPECT_TRUE(platform.starts.empty());
 
     // Close Program names the settings file and still ends.
+    std::filesystem::remove("corvaneopen.txt");
     std::filesystem::remove("cvrtinit.txt");
     std::filesystem::create_directory("cvrtinit.txt");
     platform.messages.clear();
@@ -282,6 +289,7 @@ TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("cvrtinit.txt"), std::string::npos);
     EXPECT_TRUE(window->Ended());
+    EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
 }
 
 TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
