@@ -1,7 +1,46 @@
 #!/usr/bin/env bash
 # Installs dependencies, builds, prepares a demo folder and runs the program in it.
+# With a display the real window opens; without one, one complete immediate run is made on Qt's
+# offscreen platform and its results are printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 bash scripts/deps.sh
 bash scripts/build.sh
-echo "The demo folder is not ready yet in this version; the program is built in ${BUILD_DIR:-build}."
+build=$(cd "${BUILD_DIR:-build}" && pwd)
+find_bin() { find "$build" -type f -name "$1" -perm -u+x | head -n 1; }
+corvane=$(find_bin corvane)
+standin=$(find_bin rovix-standin)
+genhistory=$(find_bin corvane-genhistory)
+for b in "$corvane" "$standin" "$genhistory"; do
+  [ -n "$b" ] || { echo "demo: a program is missing from the build" >&2; exit 1; }
+done
+
+demo=${DEMO_DIR:-$root/demo}
+rm -rf "$demo"
+mkdir -p "$demo"
+cp "$standin" "$demo/rovix.exe"
+yesterday=$(date -d yesterday +%F)
+"$genhistory" --seed 7 --lines 1095 --end-date "$yesterday" --out "$demo/correc.txt"
+cd "$demo"
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Demo folder: $demo (no settings file yet, so the first-use message shows)"
+  exec "$corvane"
+fi
+
+# No display: one immediate run through imcode.txt, with a settings file so that no message box
+# waits for a click.
+printf '%s\r\n' 0 Atlanta 'c:\nubra' 60 1,1,1,1,1,1,1 2 30 0 0 180,1,0,0,1,1,0,1,1,0,0 1 > cvrtinit.txt
+printf '20\r\n' > imcode.txt
+before=$(wc -l < correc.txt)
+QT_QPA_PLATFORM=offscreen timeout 120 "$corvane"
+# rovix.exe works on its own after the program has ended: give it a moment.
+for _ in $(seq 50); do [ "$(wc -l < correc.txt)" -gt "$before" ] && break; sleep 0.1; done
+echo "== Demo folder: $demo"
+echo "== Settings used (cvrtinit.txt)"; cat cvrtinit.txt | tr -d '\r'
+echo "== imcode.txt after the run"; tr -d '\r' < imcode.txt
+echo "== cvrt.txt written by the run"; tr -d '\r' < cvrt.txt
+echo "== rovixjob.txt"; tr -d '\r' < rovixjob.txt
+echo "== Seasonal report (cortest.txt)"; tr -d '\r' < cortest.txt 2>/dev/null | tail -n 12 || true
+echo "== New last line of correc.txt"; tail -n 1 correc.txt | tr -d '\r'
