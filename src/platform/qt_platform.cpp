@@ -71,6 +71,8 @@ void QtPlatform::ShowMessage(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kMessageTitle),
                     QString::fromStdString(text), QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("messageBox"));
+    // Messages quote what the user typed (site names, file paths): never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
