@@ -5,11 +5,16 @@ targets share "history").
 Seeds are the small history fixtures of the tests plus a few generated histories, settings
 files and request files. The seasonal and plot targets take their first bytes as the window's
 boxes (see fuzz_input.h), so their seeds start with a few choice bytes.
-Run again after changing it; the output is deterministic.
+Run again after changing it; the output is deterministic. With GENHISTORY set to the path of
+corvane-genhistory, two histories from the generator are added as well (otherwise the ones
+already in the corpus are kept).
 """
+import os
 import pathlib
 import random
 import shutil
+import subprocess
+import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 CORPUS = ROOT / "tests" / "fuzz" / "corpus"
@@ -61,6 +66,23 @@ def generated_histories():
     }
 
 
+def from_generator():
+    """Histories from corvane-genhistory, when GENHISTORY names it; else the kept ones."""
+    tool = os.environ.get("GENHISTORY")
+    runs = {"genhistory_2016": ["--seed", "7", "--lines", "40", "--end-date", "2016-06-10"],
+            "genhistory_2017": ["--seed", "8", "--lines", "25", "--end-date", "2017-05-01"]}
+    found = {}
+    for name, args in runs.items():
+        if tool:
+            with tempfile.TemporaryDirectory() as tmp:
+                out = pathlib.Path(tmp) / "correc.txt"
+                subprocess.run([tool, *args, "--out", str(out)], check=True)
+                found[name] = out.read_bytes()
+        elif (CORPUS / "history" / name).exists():
+            found[name] = (CORPUS / "history" / name).read_bytes()
+    return found
+
+
 def write(target, name, data):
     folder = CORPUS / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -91,16 +113,18 @@ REQUESTS = {"request": b"20\r\n", "done": b" 21 \r\n", "text": b"twenty\r\n",
 
 
 def main():
+    generated = from_generator()
     if CORPUS.exists():
         shutil.rmtree(CORPUS)
     histories = {pathlib.Path(f).stem: (ROOT / "tests" / "data" / f).read_bytes()
                  for f in FIXTURES}
     histories.update(generated_histories())
+    histories.update(generated)
     # Both history targets share one corpus.
     for name, data in histories.items():
         write("history", name, data)
     few = {name: data for name, data in histories.items()
-           if name in generated_histories() or name in SMALL_FIXTURES}
+           if name in generated_histories() or name in generated or name in SMALL_FIXTURES}
     for i, (name, data) in enumerate(sorted(few.items())):
         write("fuzz_seasonal", name, SEASONAL_PREFIXES[i % len(SEASONAL_PREFIXES)] + data)
         write("fuzz_plot", name, PLOT_PREFIXES[i % len(PLOT_PREFIXES)] + data)
