@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "analysis/seasonal_analysis.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
@@ -230,6 +231,41 @@ TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
               "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n 12346 \r\n-12345 \r\n 0 \r\n 50000 \r\n"
               " 373 \r\n");
     EXPECT_EQ(platform.starts.size(), 1u);
+}
+
+// A history around 17 May 2014 (day 5251; the season is centred on day 4916): `selected` lines
+// with midpoint 4900.5, the last of them an old light-edition analysis (weight 50), then one line
+// that ends the reading.
+std::string SeasonHistory(int selected) {
+    std::string text = "preamble\r\n  date  time\r\n";
+    for (int i = 0; i < selected; ++i) {
+        const bool lite = i == selected - 1;
+        text += "6/1/2013 2:30:00 PM fc.nbf 4900 to 4901 40 .1 0 x 1.02 .05 1 -.3 0 x 2 F 2 x 2 x " +
+                std::string(lite ? "50" : "0") + "\r\n";
+    }
+    return text + "5/17/2014 2:30:00 PM fc.nbf 5190 to 5251 40 .2 0 x 1.1 .1 1 -.1 0 x 2 F 2 x 2 x 0\r\n";
+}
+
+TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
+    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0, 0, 1));
+    Start();
+    SetDate("2014", "5", "17", "60");
+    const std::string head = "c:\\fc\r\nAtlanta\r\n8112\r\n6793\r\n";
+    // Five selected records, one of them corrected: the rounded averages, scaled.
+    const std::string averaged = head + " 10725 \r\n 102569 \r\n 4969 \r\n-29750 \r\n 100 \r\n";
+    Dir::Write("correc.txt", SeasonHistory(5));
+    Button("Command4")->click();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(Dir::Read("cvrt.txt"), averaged);
+    EXPECT_NE(Dir::Read("cortest.txt").find("n =  5 "), std::string::npos);
+
+    // Four are too few: the message, and the run still hands on the averages of the last pass
+    // that had enough records.
+    Dir::Write("correc.txt", SeasonHistory(4));
+    Button("Command4")->click();
+    EXPECT_EQ(platform.messages, std::vector<std::string>{kFewRecordsMessage});
+    EXPECT_EQ(Dir::Read("cvrt.txt"), averaged);
+    EXPECT_EQ(platform.starts.size(), 2u);
 }
 
 TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
