@@ -1,0 +1,116 @@
+// A retrieval program that misbehaves: it exits at once, never exits, or is not executable. The
+// program really starts it (Qt's start of a detached process) while the scheduler's clock comes
+// from the test: the window goes on and the next day's scheduled run still happens.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "platform/fake_platform.h"
+#include "platform/qt_platform.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Dir = testing::ScopedWorkDir;
+
+// The test's clock and message boxes; programs are started for real.
+class RealStartPlatform : public FakePlatform {
+  public:
+    std::int64_t StartProgram(const std::string& program,
+                              const std::vector<std::string>& arguments) override {
+        FakePlatform::StartProgram(program, arguments);
+        const std::int64_t id = qt_.StartProgram(program, arguments);
+        if (id > 0) taskIds.push_back(id);
+        return id;
+    }
+    ~RealStartPlatform() override {
+        for (std::int64_t id : taskIds) ::kill(static_cast<pid_t>(id), SIGKILL);
+    }
+    std::vector<std::int64_t> taskIds;
+
+  private:
+    QtPlatform qt_;
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+bool Alive(std::int64_t id) { return ::kill(static_cast<pid_t>(id), 0) == 0; }
+
+struct Case {
+    const char* name;
+    const char* script;
+    mode_t mode;
+    bool starts;  // the platform returns a task number
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class MisbehavingRetrieval : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
+    const Case& c = GetParam();
+    Dir dir;
+    Dir::Write("rovix.exe", c.script);
+    ASSERT_EQ(::chmod("rovix.exe", c.mode), 0);
+    // Scheduler on, 2:30 AM, every weekday.
+    Dir::Write("cvrtinit.txt",
+               "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
+               "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n");
+    RealStartPlatform platform;
+    platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
+    MainWindow window(platform);
+    ASSERT_FALSE(window.StartUp());
+    ASSERT_TRUE(platform.messages.empty());
+
+    for (int day : {20, 21}) {
+        platform.SetClock(2021, 2, day, 2 * 3600 + 30 * 60 + 0.4);
+        const std::size_t before = platform.starts.size();
+        ASSERT_TRUE(WaitFor([&] { return platform.starts.size() > before; }, 3000))
+            << "no scheduled run on day " << day;
+        EXPECT_EQ(window.State().lastTaskId != 0, c.starts) << "day " << day;
+        EXPECT_FALSE(window.Ended());
+    }
+    const std::vector<std::string> expected =
+        c.starts ? std::vector<std::string>{}
+                 : std::vector<std::string>{"Cannot find rovix.exe.", "Cannot find rovix.exe."};
+    EXPECT_EQ(platform.starts.size(), 2u);
+    EXPECT_EQ(platform.messages, expected);
+    EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nAtlanta\r\n15528\r\n6793\r\n");
+    if (std::string(c.name) == "NeverExits") {
+        ASSERT_EQ(platform.taskIds.size(), 2u);
+        EXPECT_TRUE(Alive(platform.taskIds[0]));  // the first is still running at the second run
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Retrieval, MisbehavingRetrieval,
+    ::testing::Values(Case{"ExitsAtOnce", "#!/bin/sh\nexit 0\n", 0755, true},
+                      Case{"FailsAtOnce", "#!/bin/sh\nexit 3\n", 0755, true},
+                      Case{"NeverExits", "#!/bin/sh\nexec sleep 100000\n", 0755, true},
+                      Case{"NotExecutable", "#!/bin/sh\nexit 0\n", 0644, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace corvane
+#endif
