@@ -92,7 +92,8 @@ class LineSource {
     static std::optional<double> ItemNumber(const RawItem& item) {
         if (item.quoted) return std::nullopt;
         const std::optional<double> value = StrictNumber(item.text, '.');
-        if (!value || !std::isfinite(*value)) return std::nullopt;
+        // Also refused: numbers whose written form (15 digits) would overflow when read back.
+        if (!value || !(std::fabs(*value) <= 1.79769313486231e308)) return std::nullopt;
         return value;
     }
 

@@ -1,6 +1,6 @@
 // Every input kept under tests/data/fuzz-regressions/<target>/ goes through the same checks as
-// the fuzz target that found it. Inputs of faults not mended yet wait in pending/<target>/ and
-// run only in the disabled test below (--gtest_also_run_disabled_tests).
+// the fuzz target that found it (a crash-* file from scripts/fuzz.sh goes there with a name that
+// says what it shows).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -61,8 +61,6 @@ int RunAll(const fs::path& base) {
 }
 
 TEST(FuzzRegressions, KeptInputsPass) { EXPECT_GT(RunAll(kRoot), 0); }
-
-TEST(FuzzRegressions, DISABLED_PendingInputsPass) { RunAll(kRoot / "pending"); }
 
 // Sound inputs pass the checks, so a failure above points at the readers, not at the checks.
 TEST(FuzzRegressions, ChecksAcceptSoundInputs) {
