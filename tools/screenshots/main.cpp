@@ -1,0 +1,364 @@
+// corvane-screenshots: renders every window of the program, and every message box it can show,
+// to PNG files on Qt's offscreen platform.
+//
+//   corvane-screenshots <output folder>
+//
+// The windows are the real ones, driven through the platform double with a fixed clock
+// (18 May 2016, 2:30:05 PM) in a temporary folder holding a generated demo history. The message
+// texts are collected by making the program show them (a missing retrieval program, a refused
+// site name, files that cannot be written, ...) and are drawn in the same box as the program's
+// own message boxes. Besides the PNG files the folder gets messages.txt, naming the file of each
+// message and its text.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSet>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "genhistory/history_generator.h"
+#include "graphs/graph_window.h"
+#include "info/info_windows.h"
+#include "platform/fake_platform.h"
+#include "platform/qt_platform.h"
+
+namespace {
+
+using corvane::FakePlatform;
+using corvane::MainWindow;
+
+constexpr const char* kSettings =
+    "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n14\r\n30\r\n1\r\n0\r\n"
+    "180,1,0,0,1,1,0,1,1,0,0\r\n1\r\n";
+
+void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string DemoHistory(std::size_t lines) {
+    corvane::HistoryOptions options;
+    options.seed = 7;
+    options.lines = lines;
+    options.endYear = 2016;
+    options.endMonth = 5;
+    options.endDay = 17;
+    return corvane::GenerateHistory(options);
+}
+
+void SetClock(FakePlatform& platform) { platform.SetClock(2016, 5, 18, 14 * 3600 + 30 * 60 + 5); }
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// The picture with a palette of at most 256 colours, which makes the PNG file several times
+// smaller: exact when the picture has so few colours, otherwise with each channel rounded to a
+// multiple of 2 or 4 (0 and 255 stay; smoothed text has a few hundred shades). A picture that
+// needs more keeps all its colours.
+QImage Compact(const QImage& grabbed) {
+    const QImage image = grabbed.convertToFormat(QImage::Format_RGB32);
+    for (int step : {1, 2, 4}) {
+        const auto round = [step](int c) { return std::min(255, (c + step / 2) / step * step); };
+        QImage reduced = image;
+        QSet<QRgb> colours;
+        for (int y = 0; y < reduced.height() && colours.size() <= 256; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(reduced.scanLine(y));
+            for (int x = 0; x < reduced.width(); ++x) {
+                line[x] = qRgb(round(qRed(line[x])), round(qGreen(line[x])), round(qBlue(line[x])));
+                colours.insert(line[x]);
+            }
+        }
+        if (colours.size() <= 256) {
+            QList<QRgb> table(colours.begin(), colours.end());
+            std::sort(table.begin(), table.end());  // the same file on every run
+            return reduced.convertToFormat(QImage::Format_Indexed8, table, Qt::ThresholdDither);
+        }
+    }
+    return image;
+}
+
+class Shooter {
+  public:
+    explicit Shooter(const QString& folder) : folder_(folder) {}
+
+    bool Save(QWidget* w, const QString& name) {
+        w->show();
+        Settle();
+        const QImage image = Compact(w->grab().toImage());
+        const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
+        // Quality 0: the strongest compression.
+        if (!image.save(path, "PNG", 0)) {
+            std::cerr << "corvane-screenshots: cannot write " << path.toStdString() << "\n";
+            ok_ = false;
+            return false;
+        }
+        std::cout << path.toStdString() << " " << image.width() << "x" << image.height() << "\n";
+        return true;
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    QString folder_;
+    bool ok_ = true;
+};
+
+// One situation in which the program shows messages: files put into a fresh folder, then an
+// action on the started main window.
+struct Situation {
+    const char* what;
+    std::function<void()> prepare;
+    std::function<void(MainWindow&, FakePlatform&)> act;
+};
+
+template <typename T>
+T* Child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) std::cerr << "corvane-screenshots: no control " << name << "\n";
+    return c;
+}
+
+void Click(QWidget& w, const char* name) {
+    if (auto* b = Child<QAbstractButton>(w, name)) b->click();
+}
+
+void SetBox(QWidget& w, const char* name, const char* text) {
+    if (auto* e = Child<QLineEdit>(w, name)) e->setText(QString::fromLatin1(text));
+}
+
+// Opens the graph window on the main window's state, optionally fills the days box and presses
+// Plot, and closes it again.
+void GraphAction(MainWindow& main, FakePlatform& platform, const char* days) {
+    auto graph = std::make_unique<corvane::GraphWindow>(main.State(), platform);
+    if (days) {
+        SetBox(*graph, "numdays", days);
+        Click(*graph, "Command1");
+    }
+}
+
+std::vector<Situation> Situations() {
+    const auto settings = [] { Write("cvrtinit.txt", kSettings); };
+    const auto withHistory = [] {
+        Write("cvrtinit.txt", kSettings);
+        Write("correc.txt", DemoHistory(1095));
+    };
+    return {
+        {"first start", [] {}, [](MainWindow&, FakePlatform&) {}},
+        {"refused site name",
+         [] {
+             std::string s = kSettings;
+             s.replace(s.find("Atlanta"), 7, "KATL");
+             s.replace(s.find("\r\n1\r\n0\r\n180"), 5, "\r\n0\r\n");  // scheduler off
+             Write("cvrtinit.txt", s);
+         },
+         [](MainWindow& w, FakePlatform&) { Click(w, "Command1"); }},
+        {"retrieval program missing", withHistory,
+         [](MainWindow& w, FakePlatform& p) {
+             p.nextTaskId = 0;
+             Click(w, "Command4");
+         }},
+        {"manager missing", settings,
+         [](MainWindow& w, FakePlatform& p) {
+             p.nextTaskId = 0;
+             Click(w, "Command6");
+         }},
+        {"no text viewer", withHistory,
+         [](MainWindow& w, FakePlatform& p) {
+             p.openTextFileResult = false;
+             Click(w, "Command3");
+         }},
+        {"date box without a number", settings,
+         [](MainWindow& w, FakePlatform&) {
+             SetBox(w, "yrtx", "twenty");
+             Click(w, "Command4");
+         }},
+        {"date out of range", settings,
+         [](MainWindow& w, FakePlatform&) {
+             SetBox(w, "yrtx", "1e300");
+             Click(w, "Command4");
+         }},
+        {"period not a number", settings,
+         [](MainWindow& w, FakePlatform&) {
+             SetBox(w, "Text1", "sixty");
+             Click(w, "Command4");
+             w.CloseProgram();
+         }},
+        {"no history for the prior years", settings,
+         [](MainWindow& w, FakePlatform&) { Click(w, "Command4"); }},
+        {"too few prior-year analyses",
+         [] {
+             Write("cvrtinit.txt", kSettings);
+             Write("correc.txt", DemoHistory(40));
+         },
+         [](MainWindow& w, FakePlatform&) { Click(w, "Command4"); }},
+        {"history beyond its limits",
+         [] {
+             Write("cvrtinit.txt", kSettings);
+             std::string h = DemoHistory(400);
+             const std::size_t last = h.rfind("\r\n", h.size() - 3);
+             h.insert(last, "  1  2  3  4  5  6  7  8");
+             Write("correc.txt", h);
+         },
+         [](MainWindow& w, FakePlatform&) { Click(w, "Command2"); }},
+        {"files that cannot be written",
+         [] {
+             Write("cvrtinit.txt", kSettings);
+             Write("correc.txt", DemoHistory(1095));
+             std::filesystem::create_directory("corvaneopen.txt");
+             std::filesystem::create_directory("cvrt.txt");
+             std::filesystem::create_directory("cortest.txt");
+             std::filesystem::create_directory("corshow.vbs");
+         },
+         [](MainWindow& w, FakePlatform&) {
+             Click(w, "Command4");
+             Click(w, "Command3");
+             std::filesystem::remove("cvrtinit.txt");
+             std::filesystem::create_directory("cvrtinit.txt");
+             w.CloseProgram();
+         }},
+        {"graph without a history", settings,
+         [](MainWindow& w, FakePlatform& p) { GraphAction(w, p, nullptr); }},
+        {"graph days box", withHistory,
+         [](MainWindow& w, FakePlatform& p) {
+             GraphAction(w, p, "");
+             GraphAction(w, p, "1e12");
+         }},
+        {"graph end date without a number", withHistory,
+         [](MainWindow& w, FakePlatform& p) {
+             auto graph = std::make_unique<corvane::GraphWindow>(w.State(), p);
+             SetBox(*graph, "montx", "May");
+             Click(*graph, "Command1");
+         }},
+        {"history emptied while the graph window is open", withHistory,
+         [](MainWindow& w, FakePlatform& p) {
+             auto graph = std::make_unique<corvane::GraphWindow>(w.State(), p);
+             Write("correc.txt", corvane::HistoryHeaderLine() + "\r\n");
+             Click(*graph, "Command1");
+             std::filesystem::remove("correc.txt");
+             Click(*graph, "Command1");
+         }},
+    };
+}
+
+// A fresh, empty folder "nubra" in `work`, made the working directory. Its path is the same on
+// every run, so that the pictures of texts that name it do not change.
+void FreshFolder(const QString& work) {
+    QDir::setCurrent(work);
+    QDir(work + QStringLiteral("/nubra")).removeRecursively();
+    QDir().mkpath(work + QStringLiteral("/nubra"));
+    QDir::setCurrent(work + QStringLiteral("/nubra"));
+}
+
+// Every message of every situation, each text once, in order of appearance.
+std::vector<std::string> CollectMessages(const QString& work) {
+    std::vector<std::string> texts;
+    std::set<std::string> seen;
+    for (const Situation& s : Situations()) {
+        FreshFolder(work);
+        s.prepare();
+        FakePlatform platform;
+        SetClock(platform);
+        {
+            MainWindow window(platform);
+            window.StartUp();
+            s.act(window, platform);
+        }
+        for (const std::string& m : platform.messages) {
+            if (seen.insert(m).second) texts.push_back(m);
+        }
+        if (platform.messages.empty()) {
+            std::cerr << "corvane-screenshots: no message for \"" << s.what << "\"\n";
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Corvane-NB"));
+    // Grey-scale smoothing of text, the same on every screen: fewer colours, smaller files.
+    QFont font = QApplication::font();
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    QApplication::setFont(font);
+    if (argc != 2) {
+        std::cerr << "usage: corvane-screenshots <output folder>\n";
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    if (!QDir().mkpath(out)) {
+        std::cerr << "corvane-screenshots: cannot create " << argv[1] << "\n";
+        return 1;
+    }
+    const QString work = QDir::tempPath() + QStringLiteral("/corvane-screenshots");
+    QDir(work).removeRecursively();
+    if (!QDir().mkpath(work)) {
+        std::cerr << "corvane-screenshots: cannot create " << work.toStdString() << "\n";
+        return 1;
+    }
+    Shooter shooter(out);
+
+    // The windows, in a demo folder.
+    {
+        FreshFolder(work);
+        Write("cvrtinit.txt", kSettings);
+        Write("correc.txt", DemoHistory(1095));
+        FakePlatform platform;
+        SetClock(platform);
+        MainWindow main(platform);
+        main.StartUp();
+        shooter.Save(&main, QStringLiteral("main"));
+
+        corvane::GraphWindow graph(main.State(), platform);
+        graph.show();
+        Settle();
+        Click(graph, "Command1");
+        shooter.Save(&graph, QStringLiteral("graph"));
+
+        corvane::AboutWindow about;
+        shooter.Save(&about, QStringLiteral("about"));
+        corvane::HelpWindow help;
+        shooter.Save(&help, QStringLiteral("help"));
+        if (!platform.messages.empty()) {
+            std::cerr << "corvane-screenshots: unexpected message: " << platform.messages[0]
+                      << "\n";
+        }
+        main.hide();
+        graph.hide();
+    }
+
+    // The message boxes, as the program shows them.
+    const std::vector<std::string> texts = CollectMessages(work);
+    QFile index(QDir(out).filePath(QStringLiteral("messages.txt")));
+    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 1;
+    QTextStream list(&index);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        QMessageBox box(QMessageBox::NoIcon,
+                        QString::fromLatin1(corvane::QtPlatform::kMessageTitle),
+                        QString::fromStdString(texts[i]), QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("messageBox"));
+        const QString name = QStringLiteral("message-%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        shooter.Save(&box, name);
+        list << name << ".png: " << QString::fromStdString(texts[i]) << "\n";
+        box.hide();
+    }
+    QDir::setCurrent(QDir::tempPath());
+    QDir(work).removeRecursively();
+    return shooter.ok() ? 0 : 1;
+}
