@@ -1,5 +1,7 @@
 #include "core/file_io.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,16 +46,45 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     }
 }
 
+namespace {
+
+// A write killed between creating its temporary file and the rename leaves "<name>.tmpNNNN"
+// behind. Such leftovers of the same file are removed once they are old enough not to belong to
+// a write in progress in another process.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string prefix = target.filename().string() + ".tmp";
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+        std::error_code timeError;
+        const auto written = fs::last_write_time(it->path(), timeError);
+        if (timeError || now - written < std::chrono::minutes(10)) continue;
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
     namespace fs = std::filesystem;
     const fs::path target(path);
+    RemoveStaleTemporaries(target);
     std::random_device rd;
     fs::path temp = target;
     temp += ".tmp" + std::to_string(rd() % 1000000);
     {
+        errno = 0;
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         if (!out) {
-            error = "cannot create " + temp.filename().string();
+            const int reason = errno;
+            error = reason != 0 ? std::generic_category().message(reason)
+                                : std::string("the folder does not allow new files");
             return false;
         }
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
