@@ -36,7 +36,7 @@ enum class Fault { ReadOnly, Full };
 struct Case {
     const char* name;
     Fault fault;
-    const char* reasonWord;  // in the message's reason
+    const char* reasonWords;  // one of them is in the message's reason, '|' between them
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -48,7 +48,14 @@ void ExpectNamed(const std::vector<std::string>& messages, const std::string& fi
     ASSERT_FALSE(messages.empty()) << "no message for " << file;
     const std::string& m = messages.front();
     EXPECT_NE(m.find("The file " + file + " could not be written"), std::string::npos) << m;
-    EXPECT_NE(m.find(c.reasonWord), std::string::npos) << m;
+    bool reasonGiven = false;
+    std::string words = c.reasonWords;
+    for (std::size_t start = 0, bar; start <= words.size(); start = bar + 1) {
+        bar = words.find('|', start);
+        if (bar == std::string::npos) bar = words.size();
+        reasonGiven = reasonGiven || m.find(words.substr(start, bar - start)) != std::string::npos;
+    }
+    EXPECT_TRUE(reasonGiven) << m;
 }
 
 TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
@@ -104,8 +111,9 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, WriteFaults,
-                         ::testing::Values(Case{"ReadOnlyFolder", Fault::ReadOnly, "cannot"},
-                                           Case{"FullFilesystem", Fault::Full, "full"}),
+                         ::testing::Values(Case{"ReadOnlyFolder", Fault::ReadOnly,
+                                                                "Read-only|Permission denied"},
+                                           Case{"FullFilesystem", Fault::Full, "full|No space"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A full filesystem fails the run's second file after the first was written: the first then
