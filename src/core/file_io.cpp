@@ -71,6 +71,18 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
 
 }  // namespace
 
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes(maxBytes, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(maxBytes));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
     namespace fs = std::filesystem;
     const fs::path target(path);

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and writing. Files are written completely or not at all: the bytes go to a
 // temporary file in the same folder, which then replaces the old file in one rename.
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,10 @@ namespace corvane {
 
 // The file's bytes, or empty when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
+
+// At most the first `maxBytes` bytes of the file, or empty when it cannot be opened. For files
+// of which only the beginning matters, so that a huge file costs no memory.
+std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);
 
 // Writes `bytes` to `path` atomically. On failure returns false, leaves any old file intact
 // and puts a short reason into `error`.

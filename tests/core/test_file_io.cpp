@@ -58,5 +58,14 @@ TEST(ReadWholeFile, MissingFileOrFolderGivesNothing) {
     EXPECT_EQ(ReadWholeFile("empty.txt"), std::optional<std::string>(""));
 }
 
+TEST(ReadFileStart, TakesOnlyTheBeginning) {
+    Dir dir;
+    Dir::Write("imcode.txt", "20\r\n" + std::string(100000, '7'));
+    EXPECT_EQ(ReadFileStart("imcode.txt", 6), std::optional<std::string>("20\r\n77"));
+    Dir::Write("short.txt", "21");
+    EXPECT_EQ(ReadFileStart("short.txt", 4096), std::optional<std::string>("21"));
+    EXPECT_FALSE(ReadFileStart("absent.txt", 4096).has_value());
+}
+
 }  // namespace
 }  // namespace corvane
