@@ -8,7 +8,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane-NB");
     corvane::QtPlatform platform;
-    corvane::MainWindow window(platform);
+    // A start that ends in an immediate run never builds the window's controls.
+    corvane::MainWindow window(platform, nullptr, corvane::MainWindow::Controls::WhenShown);
     QObject::connect(&window, &corvane::MainWindow::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     if (window.StartUp() || window.Ended()) return 0;

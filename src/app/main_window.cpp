@@ -30,18 +30,11 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 
 }  // namespace
 
-MainWindow::MainWindow(Platform& platform, QWidget* parent)
+MainWindow::MainWindow(Platform& platform, QWidget* parent, Controls controls)
     : QMainWindow(parent), platform_(platform), gate_(std::make_unique<FireGate>()) {
     setObjectName("cvmain");
     setWindowTitle("Corvane-NB 3.9 for NUBRA (professional mode) ");
     setFont(CaptionFont());
-
-    auto* client = new QWidget(this);
-    client->setObjectName("client");
-    client->setFixedSize(Twips(0, 0, kClientWidthTwips, kClientHeightTwips).size());
-    setCentralWidget(client);
-    BuildControls(client);
-    BuildMenus();
 
     timer1_ = new QTimer(this);
     timer1_->setObjectName("Timer1");
@@ -59,15 +52,35 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent)
     connect(alignTimer_, &QTimer::timeout, this, &MainWindow::SchedulerTick);
     connect(timer2_, &QTimer::timeout, this, &MainWindow::ClockTick);
 
-    // Fixed size, no maximising, centred on the screen.
+    if (controls == Controls::AtOnce) BuildWindow();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setVisible(bool visible) {
+    if (visible) BuildWindow();
+    QMainWindow::setVisible(visible);
+}
+
+// The controls and menus, taking over the values the slots hold; fixed size, no maximising,
+// centred on the screen.
+void MainWindow::BuildWindow() {
+    if (built_) return;
+    built_ = true;
+    auto* client = new QWidget(this);
+    client->setObjectName("client");
+    client->setFixedSize(Twips(0, 0, kClientWidthTwips, kClientHeightTwips).size());
+    setCentralWidget(client);
+    BuildControls(client);
+    BuildMenus();
+    ShowDisplayState();
+
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
     if (QScreen* s = screen()) {
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
 }
-
-MainWindow::~MainWindow() = default;
 
 QRect MainWindow::Twips(int left, int top, int width, int height) const {
     const double x = logicalDpiX() / 1440.0;
@@ -86,13 +99,14 @@ QLabel* MainWindow::AddLabel(QWidget* parent, const char* name, const QString& t
     return label;
 }
 
-QLineEdit* MainWindow::AddBox(QWidget* parent, const char* name, const QString& text,
-                              QRect geometry, const QString& accessibleName, bool centred) {
-    auto* box = new QLineEdit(text, parent);
+QLineEdit* MainWindow::AddBox(QWidget* parent, const char* name, TextSlot& slot, QRect geometry,
+                              const QString& accessibleName, bool centred) {
+    auto* box = new QLineEdit(slot.Text(), parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setAccessibleName(accessibleName);
     if (centred) box->setAlignment(Qt::AlignCenter);
+    slot.Attach(box);
     return box;
 }
 
@@ -103,19 +117,22 @@ void MainWindow::BuildControls(QWidget* client) {
 
     AddLabel(client, "Label1", siteLabel, Twips(360, 120, 2415, 240));
     AddLabel(client, "Label2", folderLabel, Twips(3000, 120, 3375, 240));
-    cityauto_ = AddBox(client, "cityauto", "Atlanta", Twips(360, 360, 2415, 285), siteLabel, false);
-    autopath_ =
-        AddBox(client, "autopath", "c:\\nubra", Twips(3000, 360, 3375, 285), folderLabel, false);
+    QLineEdit* cityauto =
+        AddBox(client, "cityauto", cityauto_, Twips(360, 360, 2415, 285), siteLabel, false);
+    QLineEdit* autopath =
+        AddBox(client, "autopath", autopath_, Twips(3000, 360, 3375, 285), folderLabel, false);
 
     QLabel* period = AddLabel(client, "Label3", periodLabel, Twips(360, 760, 4440, 285));
     period->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text1_ = AddBox(client, "Text1", "60", Twips(4920, 760, 580, 285), periodLabel, true);
+    QLineEdit* text1 =
+        AddBox(client, "Text1", text1_, Twips(4920, 760, 580, 285), periodLabel, true);
     AddLabel(client, "Label4", "(Suggest 50-90 days)", Twips(5580, 700, 960, 400));
 
-    ilyr_ = new WrapCheckBox(
+    auto* ilyr = new WrapCheckBox(
         "Include data from same season the last two years (from correc.txt, weighted 50%)", client);
-    ilyr_->setObjectName("ilyr");
-    ilyr_->setGeometry(Twips(360, 1120, 6135, 255));
+    ilyr->setObjectName("ilyr");
+    ilyr->setGeometry(Twips(360, 1120, 6135, 255));
+    ilyr_.Attach(ilyr);
     AddLabel(client, "Label5",
              "(Use the Test button at right to create cortest.txt to see if such data exists)",
              Twips(360, 1400, 5300, 255));
@@ -123,10 +140,10 @@ void MainWindow::BuildControls(QWidget* client) {
     // Heading of the date and clock boxes: its blanks line the words up over the boxes.
     AddLabel(client, "Label6", "Year      Month     Day            Time",
              Twips(360, 1680, 3015, 240), false);
-    yrtx_ = AddBox(client, "yrtx", "2013", Twips(360, 1920, 615, 285), "Year", true);
-    motx_ = AddBox(client, "motx", "5", Twips(1080, 1920, 495, 285), "Month", true);
-    datx_ = AddBox(client, "datx", "17", Twips(1680, 1920, 495, 285), "Day", true);
-    tmtx_ = AddBox(client, "tmtx", "12:24:17 PM", Twips(2280, 1920, 1095, 285), "Time", true);
+    QLineEdit* yrtx = AddBox(client, "yrtx", yrtx_, Twips(360, 1920, 615, 285), "Year", true);
+    QLineEdit* motx = AddBox(client, "motx", motx_, Twips(1080, 1920, 495, 285), "Month", true);
+    QLineEdit* datx = AddBox(client, "datx", datx_, Twips(1680, 1920, 495, 285), "Day", true);
+    QLineEdit* tmtx = AddBox(client, "tmtx", tmtx_, Twips(2280, 1920, 1095, 285), "Time", true);
     AddLabel(client, "Label7",
              "For experimental purposes, you can disable scheduler and manually set the date.",
              Twips(3480, 1800, 1590, 840));
@@ -136,11 +153,12 @@ void MainWindow::BuildControls(QWidget* client) {
     frame2->setObjectName("Frame2");
     frame2->setGeometry(Twips(360, 2640, 1815, 2175));
     frame2->setAccessibleName("Days to Run");
+    std::array<WrapCheckBox*, 7> days{};
     for (int i = 0; i < 7; ++i) {
-        dayopt_[i] = new WrapCheckBox(kDayNames[i], frame2);
-        dayopt_[i]->setObjectName(QString("dayopt_%1").arg(i));
-        dayopt_[i]->setGeometry(Twips(240, 240 + 240 * i, 1455, 240));
-        dayopt_[i]->setChecked(true);
+        days[i] = new WrapCheckBox(kDayNames[i], frame2);
+        days[i]->setObjectName(QString("dayopt_%1").arg(i));
+        days[i]->setGeometry(Twips(240, 240 + 240 * i, 1455, 240));
+        dayopt_[i].Attach(days[i]);
     }
 
     auto* frame1 = new QGroupBox(client);
@@ -149,18 +167,19 @@ void MainWindow::BuildControls(QWidget* client) {
     frame1->setAccessibleName("Time to Run");
     auto* hours = new QButtonGroup(frame1);
     hours->setObjectName("hropt");
+    std::array<WrapRadioButton*, 24> hourButtons{};
     for (int h = 0; h < 24; ++h) {
-        hropt_[h] = new WrapRadioButton(HourCaption(h), frame1);
-        hropt_[h]->setObjectName(QString("hropt_%1").arg(h));
-        hropt_[h]->setGeometry(Twips(120 + 960 * (h / 6), 240 + 240 * (h % 6), 900, 240));
-        hours->addButton(hropt_[h], h);
-        connect(hropt_[h], &QAbstractButton::toggled, this, &MainWindow::HourClicked);
+        hourButtons[h] = new WrapRadioButton(HourCaption(h), frame1);
+        hourButtons[h]->setObjectName(QString("hropt_%1").arg(h));
+        hourButtons[h]->setGeometry(Twips(120 + 960 * (h / 6), 240 + 240 * (h % 6), 900, 240));
+        hours->addButton(hourButtons[h], h);
+        connect(hourButtons[h], &QAbstractButton::toggled, this, &MainWindow::HourClicked);
     }
-    hropt_[0]->setChecked(true);
+    hropt_.Attach(hours);
     QLabel* minutes = AddLabel(frame1, "Label12", "Minutes past hour", Twips(120, 1800, 1980, 285));
     minutes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    minaft_ =
-        AddBox(frame1, "minaft", "30", Twips(2160, 1800, 615, 285), "Minutes past hour", true);
+    QLineEdit* minaft =
+        AddBox(frame1, "minaft", minaft_, Twips(2160, 1800, 615, 285), "Minutes past hour", true);
 
     QLabel* hint =
         AddLabel(client, "Label11",
@@ -189,18 +208,19 @@ void MainWindow::BuildControls(QWidget* client) {
         button->setAutoDefault(false);
         command_[b.index] = button;
     }
-    check1_ = new WrapCheckBox("Close after execution (only for use with a third-party scheduler)",
-                               client);
-    check1_->setObjectName("Check1");
-    check1_->setGeometry(Twips(360, 5920, 2655, 495));
+    auto* check1 = new WrapCheckBox(
+        "Close after execution (only for use with a third-party scheduler)", client);
+    check1->setObjectName("Check1");
+    check1->setGeometry(Twips(360, 5920, 2655, 495));
+    check1_.Attach(check1);
     label8_ = AddLabel(client, "Label8", "Scheduler OFF", Twips(3240, 6020, 1215, 255));
     SetTextColour(label8_, QColor(255, 0, 0));
 
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{ilyr_, check1_}) {
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{ilyr, check1}) {
         b->setAccessibleName(b->text());
     }
-    for (QAbstractButton* b : dayopt_) b->setAccessibleName(b->text());
-    for (QAbstractButton* b : hropt_) b->setAccessibleName(b->text());
+    for (QAbstractButton* b : days) b->setAccessibleName(b->text());
+    for (QAbstractButton* b : hourButtons) b->setAccessibleName(b->text());
 
     connect(command_[1], &QPushButton::clicked, this, &MainWindow::SchedulerSwitch);
     connect(command_[4], &QPushButton::clicked, this, &MainWindow::Run);
@@ -210,13 +230,12 @@ void MainWindow::BuildControls(QWidget* client) {
     connect(command_[6], &QPushButton::clicked, this, &MainWindow::ManagerClicked);
 
     // Command1 first, then the controls from top to bottom.
-    std::vector<QWidget*> chain = {command_[1], cityauto_,   autopath_,  text1_,
-                                   ilyr_,       command_[2], yrtx_,      motx_,
-                                   datx_,       tmtx_,       command_[3]};
-    for (QWidget* w : dayopt_) chain.push_back(w);
-    for (QWidget* w : hropt_) chain.push_back(w);
-    for (QWidget* w : {static_cast<QWidget*>(minaft_), static_cast<QWidget*>(command_[4]),
-                       static_cast<QWidget*>(command_[6]), static_cast<QWidget*>(check1_),
+    std::vector<QWidget*> chain = {command_[1], cityauto, autopath, text1, ilyr,       command_[2],
+                                   yrtx,        motx,     datx,     tmtx,  command_[3]};
+    for (QWidget* w : days) chain.push_back(w);
+    for (QWidget* w : hourButtons) chain.push_back(w);
+    for (QWidget* w : {static_cast<QWidget*>(minaft), static_cast<QWidget*>(command_[4]),
+                       static_cast<QWidget*>(command_[6]), static_cast<QWidget*>(check1),
                        static_cast<QWidget*>(command_[5])}) {
         chain.push_back(w);
     }
@@ -242,20 +261,24 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::SetDisplayState(bool on) {
+    displayOn_ = on;
     if (on) {
-        command_[1]->setText("Disable Scheduler");
-        command_[1]->setAccessibleName("Disable Scheduler");
         timer2_->stop();
         timer1_->start();
-        label8_->setText("Scheduler ON");
     } else {
-        command_[1]->setText("Enable Scheduler");
-        command_[1]->setAccessibleName("Enable Scheduler");
         timer1_->stop();
         alignTimer_->stop();
         timer2_->start();
-        label8_->setText("Scheduler OFF");
     }
+    ShowDisplayState();
+}
+
+void MainWindow::ShowDisplayState() {
+    if (!built_) return;
+    const QString caption = displayOn_ ? "Disable Scheduler" : "Enable Scheduler";
+    command_[1]->setText(caption);
+    command_[1]->setAccessibleName(caption);
+    label8_->setText(displayOn_ ? "Scheduler ON" : "Scheduler OFF");
     label8_->setAccessibleName(label8_->text());
 }
 

@@ -12,6 +12,7 @@
 
 #include "analysis/seasonal_analysis.h"
 #include "app/caption_widgets.h"
+#include "app/control_slots.h"
 #include "app/program_state.h"
 #include "platform/platform.h"
 
@@ -25,8 +26,15 @@ class FireGate;
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+    // When the boxes, buttons and menus are built: at once, or when the window is first shown,
+    // so that a start that ends in an immediate run does not build them at all.
+    enum class Controls { AtOnce, WhenShown };
+
+    explicit MainWindow(Platform& platform, QWidget* parent = nullptr,
+                        Controls controls = Controls::AtOnce);
     ~MainWindow() override;
+
+    void setVisible(bool visible) override;
 
     // Start-up (the load event), before the window is first shown. True when the program must
     // end at once: an immediate run was requested in imcode.txt and has been made.
@@ -52,20 +60,22 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    void BuildWindow();
     void BuildControls(QWidget* client);
     void BuildMenus();
     QRect Twips(int left, int top, int width, int height) const;
     QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
                      bool wrap = true);
-    QLineEdit* AddBox(QWidget* parent, const char* name, const QString& text, QRect geometry,
+    QLineEdit* AddBox(QWidget* parent, const char* name, TextSlot& slot, QRect geometry,
                       const QString& accessibleName, bool centred);
 
     // Scheduler display states ON and OFF.
     void SetDisplayState(bool on);
-    void SchedulerSwitch();  // Command1 Click
-    void SchedulerTick();    // Timer1
-    void ClockTick();        // Timer2
-    void HourClicked();      // hropt Click
+    void ShowDisplayState();  // the captions of the state on the built controls
+    void SchedulerSwitch();   // Command1 Click
+    void SchedulerTick();     // Timer1
+    void ClockTick();         // Timer2
+    void HourClicked();       // hropt Click
     void RunOnce();
     void FillDateAndClock();
     void SeasonalPassBeforeRun();
@@ -90,19 +100,26 @@ class MainWindow : public QMainWindow {
     bool unloaded_ = false;
     bool ended_ = false;
 
-    QLineEdit* cityauto_ = nullptr;
-    QLineEdit* autopath_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    WrapCheckBox* ilyr_ = nullptr;
-    QLineEdit* yrtx_ = nullptr;
-    QLineEdit* motx_ = nullptr;
-    QLineEdit* datx_ = nullptr;
-    QLineEdit* tmtx_ = nullptr;
-    QLineEdit* minaft_ = nullptr;
-    std::array<WrapCheckBox*, 7> dayopt_{};
-    std::array<WrapRadioButton*, 24> hropt_{};
+    // The controls' values, with the captions of the design until start-up sets them.
+    TextSlot cityauto_{"Atlanta"};
+    TextSlot autopath_{"c:\\nubra"};
+    TextSlot text1_{"60"};
+    CheckSlot ilyr_;
+    TextSlot yrtx_{"2013"};
+    TextSlot motx_{"5"};
+    TextSlot datx_{"17"};
+    TextSlot tmtx_{"12:24:17 PM"};
+    TextSlot minaft_{"30"};
+    std::array<CheckSlot, 7> dayopt_{CheckSlot(true), CheckSlot(true), CheckSlot(true),
+                                     CheckSlot(true), CheckSlot(true), CheckSlot(true),
+                                     CheckSlot(true)};
+    ChoiceSlot hropt_{0};
+    CheckSlot check1_;
+    bool displayOn_ = false;  // the scheduler display state last set
+
+    // The built controls (none before BuildWindow).
+    bool built_ = false;
     std::array<WrapButton*, 7> command_{};  // Command1..Command6 at indices 1..6
-    WrapCheckBox* check1_ = nullptr;
     QLabel* label8_ = nullptr;
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;

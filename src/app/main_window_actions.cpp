@@ -47,10 +47,10 @@ bool MainWindow::WriteOrSay(const char* file, const std::string& bytes,
 
 void MainWindow::FillDateAndClock() {
     const ClockReading now = platform_.Now();
-    yrtx_->setText(QString::number(now.year));
-    motx_->setText(QString::number(now.month));
-    datx_->setText(QString::number(now.day));
-    tmtx_->setText(Q(now.timeText));
+    yrtx_.SetText(QString::number(now.year));
+    motx_.SetText(QString::number(now.month));
+    datx_.SetText(QString::number(now.day));
+    tmtx_.SetText(Q(now.timeText));
 }
 
 bool MainWindow::StartUp() {
@@ -64,15 +64,15 @@ bool MainWindow::StartUp() {
 
     const SettingsRead read = ParseSettings(ReadWholeFile(kSettingsFile));
     if (read.reservedField) state_.reservedField = *read.reservedField;
-    if (read.siteName) cityauto_->setText(Q(*read.siteName));
-    if (read.folder) autopath_->setText(Q(*read.folder));
-    for (std::size_t i = 0; i < read.days.size(); ++i) dayopt_[i]->setChecked(read.days[i] == 1);
+    if (read.siteName) cityauto_.SetText(Q(*read.siteName));
+    if (read.folder) autopath_.SetText(Q(*read.folder));
+    for (std::size_t i = 0; i < read.days.size(); ++i) dayopt_[i].SetChecked(read.days[i] == 1);
     if (read.runHourIndex) {
         state_.runHourIndex = *read.runHourIndex;
-        hropt_[state_.runHourIndex]->setChecked(true);
+        hropt_.Select(state_.runHourIndex);
         HourClicked();
     }
-    if (read.minutes) minaft_->setText(Q(NumberText(*read.minutes)));
+    if (read.minutes) minaft_.SetText(Q(NumberText(*read.minutes)));
     if (read.schedulerOn) state_.schedulerOn = *read.schedulerOn;
     if (read.closeAfterRun) state_.closeAfterRunFlag = *read.closeAfterRun;
     if (read.graphChoices) {
@@ -80,15 +80,15 @@ bool MainWindow::StartUp() {
     } else if (!read.failed) {
         state_.graphChoices = DefaultGraphChoices();
     }
-    if (read.ilyr) ilyr_->setChecked(*read.ilyr == 1);
+    if (read.ilyr) ilyr_.SetChecked(*read.ilyr == 1);
 
     if (!read.failed) {
-        check1_->setChecked(state_.closeAfterRunFlag == 1);
+        check1_.SetChecked(state_.closeAfterRunFlag == 1);
     } else {
         Message(kFirstUseMessage);
     }
 
-    text1_->setText(read.period ? Q(NumberText(*read.period)) : QString());
+    text1_.SetText(read.period ? Q(NumberText(*read.period)) : QString());
     if (read.period.value_or(0) < 15) Message(kShortPeriodMessage);
 
     SetDisplayState(state_.schedulerOn == 1);
@@ -106,10 +106,10 @@ bool MainWindow::StartUp() {
 
 SeasonalInput MainWindow::DateInput() const {
     SeasonalInput input;
-    input.yearText = S(yrtx_->text());
-    input.monthText = S(motx_->text());
-    input.dayText = S(datx_->text());
-    input.ilyrChecked = ilyr_->isChecked();
+    input.yearText = S(yrtx_.Text());
+    input.monthText = S(motx_.Text());
+    input.dayText = S(datx_.Text());
+    input.ilyrChecked = ilyr_.Checked();
     input.separator = platform_.DecimalSeparator();
     return input;
 }
@@ -128,49 +128,49 @@ void MainWindow::Run() {
 void MainWindow::RunOnce() {
     FlagGuard busy(runInProgress_);
 
-    const RunBoxes boxes{S(yrtx_->text()), S(motx_->text()), S(datx_->text()), S(text1_->text())};
+    const RunBoxes boxes{S(yrtx_.Text()), S(motx_.Text()), S(datx_.Text()), S(text1_.Text())};
     const RunPlan plan = PlanRun(boxes, platform_.DecimalSeparator());
     if (!plan.ok) {
         Message(plan.message);
         return;
     }
-    const bool withAverages = ilyr_->isChecked();
+    const bool withAverages = ilyr_.Checked();
     if (withAverages) SeasonalPassBeforeRun();
 
     const std::string instructions =
-        InstructionFileContent(S(autopath_->text()), S(cityauto_->text()), plan.period,
-                               withAverages, state_.seasonalAverages);
+        InstructionFileContent(S(autopath_.Text()), S(cityauto_.Text()), plan.period, withAverages,
+                               state_.seasonalAverages);
     const std::string notStarted = "rovix.exe was not started.";
     if (!WriteOrSay(kInstructionFile, instructions, notStarted)) return;
     if (!WriteOrSay(kTriggerFile, TriggerFileContent(), notStarted)) return;
 
     state_.lastTaskId = platform_.StartProgram(kRetrievalProgram, {});
     if (state_.lastTaskId == 0) Message(kCannotFindRovixMessage);
-    if (check1_->isChecked()) CloseProgram();
+    if (check1_.Checked()) CloseProgram();
 }
 
 bool MainWindow::CloseProgram() {
     if (ended_) return true;
     const char separator = platform_.DecimalSeparator();
-    const std::optional<int> period = PeriodForSettings(S(text1_->text()), separator);
+    const std::optional<int> period = PeriodForSettings(S(text1_.Text()), separator);
     if (!period) {
-        Message("The length of the analysis period (\"" + S(text1_->text()) +
+        Message("The length of the analysis period (\"" + S(text1_.Text()) +
                 "\") must be a whole number of days from -32768 to 32767. Please correct it; "
                 "the settings were not saved and the program stays open.");
         return false;
     }
     SettingsValues v;
     v.reservedField = state_.reservedField;
-    v.siteName = S(cityauto_->text());
-    v.folder = S(autopath_->text());
+    v.siteName = S(cityauto_.Text());
+    v.folder = S(autopath_.Text());
     v.period = *period;
-    for (int i = 0; i < 7; ++i) v.days[i] = dayopt_[i]->isChecked() ? 1 : 0;
+    for (int i = 0; i < 7; ++i) v.days[i] = dayopt_[i].Checked() ? 1 : 0;
     v.runHourIndex = state_.runHourIndex;
-    v.minutes = LeadingNumber(S(minaft_->text()));
+    v.minutes = LeadingNumber(S(minaft_.Text()));
     v.schedulerOn = state_.schedulerOn;
-    v.closeAfterRun = check1_->isChecked() ? 1 : 0;
+    v.closeAfterRun = check1_.Checked() ? 1 : 0;
     v.graphChoices = state_.graphChoices;
-    v.ilyr = ilyr_->isChecked() ? 1 : 0;
+    v.ilyr = ilyr_.Checked() ? 1 : 0;
     WriteOrSay(kSettingsFile, FormatSettings(v),
                "The settings were not saved; the settings file stays as it was.");
     close();
@@ -202,16 +202,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::HourClicked() {
-    for (int h = 0; h < 24; ++h) {
-        if (hropt_[h]->isChecked()) state_.runHourIndex = h;
-    }
+    const int h = hropt_.Selected();
+    if (h >= 0) state_.runHourIndex = h;
 }
 
-void MainWindow::ClockTick() { tmtx_->setText(Q(platform_.Now().timeText)); }
+void MainWindow::ClockTick() { tmtx_.SetText(Q(platform_.Now().timeText)); }
 
 void MainWindow::SchedulerSwitch() {
     if (state_.schedulerOn == 0) {
-        if (SiteNameRefused(S(cityauto_->text()), platform_.DecimalSeparator())) {
+        if (SiteNameRefused(S(cityauto_.Text()), platform_.DecimalSeparator())) {
             Message("Enter a valid site name, NOT a METAR or synoptic code.");
             return;
         }
@@ -227,9 +226,9 @@ void MainWindow::SchedulerTick() {
     FillDateAndClock();
     if (state_.schedulerOn != 1) return;
     ScheduleControls controls;
-    for (int h = 0; h < 24; ++h) controls.hourSelected[h] = hropt_[h]->isChecked();
-    controls.minutesText = S(minaft_->text());
-    for (int d = 0; d < 7; ++d) controls.dayChecked[d] = dayopt_[d]->isChecked();
+    for (int h = 0; h < 24; ++h) controls.hourSelected[h] = hropt_.Selected() == h;
+    controls.minutesText = S(minaft_.Text());
+    for (int d = 0; d < 7; ++d) controls.dayChecked[d] = dayopt_[d].Checked();
     const ClockReading now = platform_.Now();
     if (gate_->ShouldFire(now, controls)) {
         if (runInProgress_) {

@@ -1,0 +1,157 @@
+// The program builds the main window's controls only when the window is first shown, so that a
+// start ending in an immediate run builds none. Every start must come out exactly as with the
+// controls built at once: same files, messages, state and, once shown, same controls.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "platform/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Dir = testing::ScopedWorkDir;
+using Controls = MainWindow::Controls;
+
+std::string S(const QString& text) { return text.toStdString(); }
+
+// Every control, timer and menu entry of the window, one line each, in name order.
+std::vector<std::string> Snapshot(MainWindow& w) {
+    std::vector<std::string> lines;
+    for (QLineEdit* b : w.findChildren<QLineEdit*>()) {
+        lines.push_back(S(b->objectName() + "=" + b->text() + " @" + b->accessibleName()));
+    }
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+        if (b->objectName().isEmpty() || b->objectName().startsWith("qt_")) continue;
+        lines.push_back(S(b->objectName() + "=" + b->text() + (b->isChecked() ? " [x]" : " [ ]") +
+                          " @" + b->accessibleName()));
+    }
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        if (l->objectName().isEmpty()) continue;
+        lines.push_back(S(l->objectName() + "=" + l->text() + " @" + l->accessibleName()));
+    }
+    for (QTimer* t : w.findChildren<QTimer*>()) {
+        if (t->objectName().isEmpty()) continue;
+        lines.push_back(S(t->objectName() + (t->isActive() ? " on" : " off")));
+    }
+    for (QAction* a : w.menuBar()->actions()) lines.push_back(S("menu " + a->objectName()));
+    std::sort(lines.begin(), lines.end());
+    lines.push_back("size " + std::to_string(w.width()) + "x" + std::to_string(w.height()));
+    lines.push_back("focus " + S(w.focusWidget() ? w.focusWidget()->objectName() : "-"));
+    return lines;
+}
+
+std::string StateText(MainWindow& w) {
+    const ProgramState& s = w.State();
+    return std::to_string(s.reservedField) + " " + std::to_string(s.schedulerOn) + " " +
+           std::to_string(s.runHourIndex) + " " + std::to_string(s.closeAfterRunFlag) + " " +
+           std::to_string(s.immediateRunCode) + " " + std::to_string(s.lastTaskId);
+}
+
+struct Outcome {
+    bool ended = false;
+    std::vector<std::string> messages;
+    std::vector<std::string> starts;
+    std::string state;
+    std::vector<std::string> files;  // name=content, absent files left out
+    std::vector<std::string> controls;
+    std::string savedAfterEdits;  // cvrtinit.txt after edits in the shown window and Close Program
+    bool controlsBeforeShowing = false;
+};
+
+struct Case {
+    const char* name;
+    const char* settings;  // nullptr: no settings file
+    const char* request;   // nullptr: no imcode.txt
+    std::int64_t taskId;
+};
+
+Outcome StartWith(const Case& c, Controls controls) {
+    Dir dir;
+    FakePlatform platform;
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    platform.nextTaskId = c.taskId;
+    if (c.settings) Dir::Write("cvrtinit.txt", c.settings);
+    if (c.request) Dir::Write("imcode.txt", c.request);
+
+    MainWindow window(platform, nullptr, controls);
+    Outcome out;
+    out.ended = window.StartUp() || window.Ended();
+    out.controlsBeforeShowing = window.findChild<QLineEdit*>("cityauto") != nullptr;
+    // A clock tick before the window appears reaches the time box.
+    platform.SetClock(2021, 2, 20, 9 * 3600 + 5);
+    QTimer* clock = window.findChild<QTimer*>("Timer2");
+    if (!out.ended && clock->isActive()) QMetaObject::invokeMethod(clock, "timeout");
+
+    out.messages = platform.messages;
+    for (const auto& s : platform.starts) out.starts.push_back(s.program);
+    out.state = StateText(window);
+    for (const char* f :
+         {"cvrtinit.txt", "corvaneopen.txt", "imcode.txt", "cvrt.txt", "rovixjob.txt"}) {
+        if (Dir::Exists(f)) out.files.push_back(std::string(f) + "=" + Dir::Read(f));
+    }
+    if (out.ended) return out;
+
+    window.show();
+    out.controls = Snapshot(window);
+    // The shown window's boxes and buttons hold the values from now on.
+    window.findChild<QLineEdit*>("cityauto")->setText("Reno");
+    window.findChild<QLineEdit*>("Text1")->setText("33");
+    window.findChild<QAbstractButton*>("hropt_7")->click();
+    window.findChild<QAbstractButton*>("dayopt_3")->click();
+    window.findChild<QAbstractButton*>("ilyr")->click();
+    window.CloseProgram();
+    out.savedAfterEdits = Dir::Read("cvrtinit.txt");
+    return out;
+}
+
+TEST(DeferredControls, EveryStartComesOutAsWithTheControlsBuiltAtOnce) {
+    const Case cases[] = {
+        {"first use", nullptr, nullptr, 4242},
+        {"scheduler on, hour 5, prior years",
+         "3\r\nBoise, ID\r\nd:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n5\r\n15\r\n1\r\n0\r\n"
+         "180,1,0,0,1,1,0,1,1,0,0\r\n1\r\n",
+         nullptr, 4242},
+        {"short period, request already done",
+         "0\r\nBoise\r\nc:\\fc\r\n10\r\n1,1,1,1,1,1,1\r\n23\r\n30\r\n0\r\n0\r\n", "21\r\n", 4242},
+        {"immediate run", "0\r\nBoise\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n0\r\n",
+         "20\r\n", 4242},
+        {"immediate run, close after it, no rovix.exe",
+         "0\r\nBoise\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n1\r\n", "20\r\n", 0},
+        {"immediate run with a bad period",
+         "0\r\nBoise\r\nc:\\fc\r\nabc\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n0\r\n", "20\r\n", 4242},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome atOnce = StartWith(c, Controls::AtOnce);
+        const Outcome whenShown = StartWith(c, Controls::WhenShown);
+        EXPECT_TRUE(atOnce.controlsBeforeShowing);
+        EXPECT_FALSE(whenShown.controlsBeforeShowing);
+        EXPECT_EQ(whenShown.ended, atOnce.ended);
+        EXPECT_EQ(whenShown.messages, atOnce.messages);
+        EXPECT_EQ(whenShown.starts, atOnce.starts);
+        EXPECT_EQ(whenShown.state, atOnce.state);
+        EXPECT_EQ(whenShown.files, atOnce.files);
+        EXPECT_EQ(whenShown.controls, atOnce.controls);
+        EXPECT_EQ(whenShown.savedAfterEdits, atOnce.savedAfterEdits);
+        if (!atOnce.ended) {
+            EXPECT_NE(atOnce.savedAfterEdits.find("Reno\r\n"), std::string::npos);
+            EXPECT_NE(atOnce.savedAfterEdits.find("\r\n33\r\n"), std::string::npos);
+            EXPECT_NE(atOnce.savedAfterEdits.find("\r\n7\r\n"), std::string::npos);
+            EXPECT_NE(atOnce.controls.size(), 0u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvane
