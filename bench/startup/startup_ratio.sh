@@ -55,29 +55,44 @@ immediate_run() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+spread() { sort -n | awk '{ v[NR] = $1 } END { printf "%.1f-%.1f", v[1] / 1000, v[NR] / 1000 }'; }
+
+# rovix.exe works on after corvane has ended; wait (untimed) until it has appended its line, so
+# that it does not run during the next measurement of either program.
+runs=0
+await_analysis() {
+  runs=$((runs + 1))
+  for _ in $(seq 100); do
+    [ "$(grep -c 'nbf' correc.txt 2> /dev/null || true)" -ge "$runs" ] && return
+    sleep 0.02
+  done
+}
 
 # One warm-up of each fills the file cache; then the two alternate so that the machine's load
 # falls on both alike.
 elapsed_us "$bare" > /dev/null
 immediate_run > /dev/null
+await_analysis
 bare_times=()
 run_times=()
 for _ in $(seq "$reps"); do
   bare_times+=("$(elapsed_us "$bare")")
   run_times+=("$(immediate_run)")
+  await_analysis
 done
 
 bare_median=$(printf '%s\n' "${bare_times[@]}" | median)
 run_median=$(printf '%s\n' "${run_times[@]}" | median)
 ratio=$(awk -v a="$run_median" -v b="$bare_median" 'BEGIN { printf "%.2f", a / b }')
 
-# rovix.exe works on after corvane has ended: give it a moment, then check that runs were made.
-for _ in $(seq 50); do [ -s correc.txt ] && break; sleep 0.1; done
 lines=$(grep -c 'nbf' correc.txt 2> /dev/null || true)
 
-printf 'bare window:    median %6.1f ms over %d runs\n' "$(awk -v t="$bare_median" 'BEGIN { print t / 1000 }')" "$reps"
-printf 'immediate run:  median %6.1f ms over %d runs (%s analysis lines in correc.txt)\n' \
-  "$(awk -v t="$run_median" 'BEGIN { print t / 1000 }')" "$reps" "${lines:-0}"
+printf 'bare window:    median %6.1f ms over %d runs (%s ms)\n' \
+  "$(awk -v t="$bare_median" 'BEGIN { print t / 1000 }')" "$reps" \
+  "$(printf '%s\n' "${bare_times[@]}" | spread)"
+printf 'immediate run:  median %6.1f ms over %d runs (%s ms; %s analysis lines in correc.txt)\n' \
+  "$(awk -v t="$run_median" 'BEGIN { print t / 1000 }')" "$reps" \
+  "$(printf '%s\n' "${run_times[@]}" | spread)" "${lines:-0}"
 echo "ratio: $ratio (limit $limit)"
 if awk -v r="$ratio" -v l="$limit" 'BEGIN { exit !(r > l) }'; then
   echo "startup_ratio: the immediate-run process takes more than $limit times as long" >&2
