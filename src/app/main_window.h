@@ -34,6 +34,7 @@ class MainWindow : public QMainWindow {
                         Controls controls = Controls::AtOnce);
     ~MainWindow() override;
 
+    // The first showing builds the controls that are not built yet.
     void setVisible(bool visible) override;
 
     // Start-up (the load event), before the window is first shown. True when the program must
