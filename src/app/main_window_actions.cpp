@@ -21,6 +21,16 @@ namespace {
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
+// Only the start of these files is ever read: eleven short lines, one number.
+constexpr std::size_t kLongestSettingsFile = 1 << 20;
+constexpr std::size_t kLongestRequestFile = 4096;
+
+// The site name and the folder go to the settings file and to rovix.exe as texts of the system's
+// single-byte code page: every byte read from the settings file comes back unchanged, whatever it
+// is, and a typed character is written as its single byte.
+QString FromFileText(const std::string& bytes) { return QString::fromLatin1(bytes); }
+std::string ToFileText(const QString& text) { return text.toLatin1().toStdString(); }
+
 // Keeps a flag set while a handler runs; message boxes open nested event loops in which timer
 // ticks and clicks arrive.
 class FlagGuard {
@@ -62,10 +72,10 @@ bool MainWindow::StartUp() {
     state_.runHourIndex = 0;
     state_.closeAfterRunFlag = 0;
 
-    const SettingsRead read = ParseSettings(ReadWholeFile(kSettingsFile));
+    const SettingsRead read = ParseSettings(ReadFileStart(kSettingsFile, kLongestSettingsFile));
     if (read.reservedField) state_.reservedField = *read.reservedField;
-    if (read.siteName) cityauto_.SetText(Q(*read.siteName));
-    if (read.folder) autopath_.SetText(Q(*read.folder));
+    if (read.siteName) cityauto_.SetText(FromFileText(*read.siteName));
+    if (read.folder) autopath_.SetText(FromFileText(*read.folder));
     for (std::size_t i = 0; i < read.days.size(); ++i) dayopt_[i].SetChecked(read.days[i] == 1);
     if (read.runHourIndex) {
         state_.runHourIndex = *read.runHourIndex;
@@ -93,7 +103,7 @@ bool MainWindow::StartUp() {
 
     SetDisplayState(state_.schedulerOn == 1);
 
-    state_.immediateRunCode = ParseRequestCode(ReadWholeFile(kRequestFile));
+    state_.immediateRunCode = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
     if (state_.immediateRunCode == kImmediateRunRequest) {
         state_.immediateRunCode = kImmediateRunDone;
         WriteOrSay(kRequestFile, RequestAcknowledgement(),
@@ -138,7 +148,7 @@ void MainWindow::RunOnce() {
     if (withAverages) SeasonalPassBeforeRun();
 
     const std::string instructions =
-        InstructionFileContent(S(autopath_.Text()), S(cityauto_.Text()), plan.period, withAverages,
+        InstructionFileContent(ToFileText(autopath_.Text()), ToFileText(cityauto_.Text()), plan.period, withAverages,
                                state_.seasonalAverages);
     const std::string notStarted = "rovix.exe was not started.";
     if (!WriteOrSay(kInstructionFile, instructions, notStarted)) return;
@@ -161,8 +171,8 @@ bool MainWindow::CloseProgram() {
     }
     SettingsValues v;
     v.reservedField = state_.reservedField;
-    v.siteName = S(cityauto_.Text());
-    v.folder = S(autopath_.Text());
+    v.siteName = ToFileText(cityauto_.Text());
+    v.folder = ToFileText(autopath_.Text());
     v.period = *period;
     for (int i = 0; i < 7; ++i) v.days[i] = dayopt_[i].Checked() ? 1 : 0;
     v.runHourIndex = state_.runHourIndex;

@@ -45,10 +45,18 @@ std::vector<RawItem> SplitItems(std::string_view line) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
         if (i < line.size() && line[i] == '"') {
             item.quoted = true;
-            const std::size_t close = line.find('"', i + 1);
-            const std::size_t end = close == std::string_view::npos ? line.size() : close;
-            item.text = std::string(line.substr(i + 1, end - i - 1));
-            i = end;
+            // Up to the closing quote; a doubled quote inside stands for one, as written.
+            ++i;
+            while (i < line.size()) {
+                if (line[i] != '"') {
+                    item.text += line[i++];
+                } else if (i + 1 < line.size() && line[i + 1] == '"') {
+                    item.text += '"';
+                    i += 2;
+                } else {
+                    break;
+                }
+            }
             while (i < line.size() && line[i] != ',') ++i;
         } else {
             const std::size_t comma = line.find(',', i);

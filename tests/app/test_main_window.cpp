@@ -358,6 +358,18 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     EXPECT_EQ(window->State().graphChoices[0], Item(std::string("90")));
 }
 
+TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
+    // A site name saved in the single-byte code page (e9 is an accented e there).
+    const std::string stored = Settings("Montr\xE9" "al", 60, 0, 0);
+    Dir::Write("cvrtinit.txt", stored);
+    Start();
+    EXPECT_EQ(Box("cityauto")->text(), QString::fromUtf8("Montr\u00E9al"));
+    Button("Command4")->click();
+    EXPECT_EQ(Dir::Read("cvrt.txt").substr(0, 17), "c:\\fc\r\nMontr\xE9" "al\r\n");
+    ASSERT_TRUE(window->CloseProgram());
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), stored);
+}
+
 TEST_F(MainWindowTest, FrameCloseWritesTheMarkerAndSavesNothing) {
     const std::string stored = Settings("Boise", 60, 0, 0);
     Dir::Write("cvrtinit.txt", stored);

@@ -11,7 +11,7 @@ const char* const kSevenLines = "5\r\nBoise\r\nc:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n
 SettingsValues Sample() {
     SettingsValues v;
     v.reservedField = 3;
-    v.siteName = "  St. \"Paul\", MN ";
+    v.siteName = "  St. \"Paul\", MN \xE9\x80";
     v.folder = "\"c:\\nubra, forecasts\"";
     v.period = 90;
     v.days = {1, 1, 0, 1, 0, 1, 1};
@@ -20,7 +20,7 @@ SettingsValues Sample() {
     v.schedulerOn = 1;
     v.closeAfterRun = 1;
     v.graphChoices = DefaultGraphChoices();
-    v.graphChoices[0] = std::string("365, or so");
+    v.graphChoices[0] = std::string("365, \"or\" so");
     v.graphChoices[4] = std::monostate{};
     v.ilyr = 1;
     return v;
