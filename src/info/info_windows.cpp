@@ -26,14 +26,14 @@ struct Box {
     int left, top, width, height;  // twips
 };
 
-struct LabelSpec {
+struct LabelLayout {
     const char* name;
     Box box;
     Face face;
     const char* text;
 };
 
-const LabelSpec kAboutLabels[] = {
+const LabelLayout kAboutLabels[] = {
     {"Label1", {1680, 240, 1935, 375}, Face::kTitle, "Corvane-NB"},
     {"Label6", {2200, 645, 855, 255}, Face::kDialog, "Version 3.9"},
     {"Label2",
@@ -52,7 +52,7 @@ const LabelSpec kAboutLabels[] = {
      "NUBRA's auxilliary data retrieval program, rovix.exe."},
 };
 
-const LabelSpec kHelpLabels[] = {
+const LabelLayout kHelpLabels[] = {
     {"Label1",
      {240, 120, 7575, 975},
      Face::kDialog,
@@ -209,23 +209,23 @@ void SetUpWindow(QWidget* window, const char* objectName, const QString& title, 
     }
 }
 
-void AddLabels(QWidget* window, const LabelSpec* begin, const LabelSpec* end) {
+void AddLabels(QWidget* window, const LabelLayout* begin, const LabelLayout* end) {
     const double dpi = LogicalDpi();
-    for (const LabelSpec* spec = begin; spec != end; ++spec) {
-        const QString text = QString::fromUtf8(spec->text);
+    for (const LabelLayout* item = begin; item != end; ++item) {
+        const QString text = QString::fromUtf8(item->text);
         auto* label = new QLabel(text, window);
-        label->setObjectName(QString::fromLatin1(spec->name));
+        label->setObjectName(QString::fromLatin1(item->name));
         label->setAccessibleName(text);
-        label->setFont(FontFor(spec->face));
+        label->setFont(FontFor(item->face));
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setTextFormat(Qt::PlainText);
         label->setMargin(0);
         label->setIndent(0);
-        label->setGeometry(PixelBox(spec->box, dpi));
+        label->setGeometry(PixelBox(item->box, dpi));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText,
-                         spec->face == Face::kTitle ? QColor(255, 0, 0) : QColor(0, 0, 0));
+                         item->face == Face::kTitle ? QColor(255, 0, 0) : QColor(0, 0, 0));
         label->setPalette(palette);
     }
 }
