@@ -2,17 +2,7 @@
 # Cross-compiles the Qt-free core and its tests for Windows with mingw-w64 and runs them under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-pkgs=(mingw-w64 wine wine64 googletest cmake)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/deps.sh mingw-w64 wine wine64 googletest cmake
 BUILD_DIR=${BUILD_DIR:-build-windows}
 mkdir -p "$BUILD_DIR"
 export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(cd "$BUILD_DIR" && pwd)/wineprefix}
