@@ -148,8 +148,8 @@ void MainWindow::RunOnce() {
     if (withAverages) SeasonalPassBeforeRun();
 
     const std::string instructions =
-        InstructionFileContent(ToFileText(autopath_.Text()), ToFileText(cityauto_.Text()), plan.period, withAverages,
-                               state_.seasonalAverages);
+        InstructionFileContent(ToFileText(autopath_.Text()), ToFileText(cityauto_.Text()),
+                               plan.period, withAverages, state_.seasonalAverages);
     const std::string notStarted = "rovix.exe was not started.";
     if (!WriteOrSay(kInstructionFile, instructions, notStarted)) return;
     if (!WriteOrSay(kTriggerFile, TriggerFileContent(), notStarted)) return;

@@ -1,6 +1,5 @@
 #include "platform/fake_platform.h"
 
-
 namespace corvane {
 
 void FakePlatform::SetClock(int year, int month, int day, double secondsOfDay) {

@@ -240,10 +240,12 @@ std::string SeasonHistory(int selected) {
     std::string text = "preamble\r\n  date  time\r\n";
     for (int i = 0; i < selected; ++i) {
         const bool lite = i == selected - 1;
-        text += "6/1/2013 2:30:00 PM fc.nbf 4900 to 4901 40 .1 0 x 1.02 .05 1 -.3 0 x 2 F 2 x 2 x " +
-                std::string(lite ? "50" : "0") + "\r\n";
+        text +=
+            "6/1/2013 2:30:00 PM fc.nbf 4900 to 4901 40 .1 0 x 1.02 .05 1 -.3 0 x 2 F 2 x 2 x " +
+            std::string(lite ? "50" : "0") + "\r\n";
     }
-    return text + "5/17/2014 2:30:00 PM fc.nbf 5190 to 5251 40 .2 0 x 1.1 .1 1 -.1 0 x 2 F 2 x 2 x 0\r\n";
+    return text +
+           "5/17/2014 2:30:00 PM fc.nbf 5190 to 5251 40 .2 0 x 1.1 .1 1 -.1 0 x 2 F 2 x 2 x 0\r\n";
 }
 
 TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
@@ -360,12 +362,17 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
 
 TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
     // A site name saved in the single-byte code page (e9 is an accented e there).
-    const std::string stored = Settings("Montr\xE9" "al", 60, 0, 0);
+    const std::string stored = Settings(
+        "Montr\xE9"
+        "al",
+        60, 0, 0);
     Dir::Write("cvrtinit.txt", stored);
     Start();
     EXPECT_EQ(Box("cityauto")->text(), QString::fromUtf8("Montr\u00E9al"));
     Button("Command4")->click();
-    EXPECT_EQ(Dir::Read("cvrt.txt").substr(0, 17), "c:\\fc\r\nMontr\xE9" "al\r\n");
+    EXPECT_EQ(Dir::Read("cvrt.txt").substr(0, 17),
+              "c:\\fc\r\nMontr\xE9"
+              "al\r\n");
     ASSERT_TRUE(window->CloseProgram());
     EXPECT_EQ(Dir::Read("cvrtinit.txt"), stored);
 }

@@ -1,10 +1,9 @@
-#include "core/file_io.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "core/file_io.h"
 #include "support/temp_dir.h"
 
 namespace corvane {

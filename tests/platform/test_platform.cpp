@@ -44,15 +44,16 @@ TEST(QtPlatformStart, MissingOrNotExecutableIsAFailedStart) {
     QtPlatform platform;
     EXPECT_EQ(platform.StartProgram("rovix.exe", {}), 0);
     ScopedWorkDir::Write("rovix.exe", "not a program");
-    std::filesystem::permissions("rovix.exe", std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::owner_write);
+    std::filesystem::permissions(
+        "rovix.exe", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(platform.StartProgram("rovix.exe", {}), 0);
 }
 
 #ifndef _WIN32
 TEST(QtPlatformStart, WorkingDirectoryFirstAndArgumentsWithoutShell) {
     ScopedWorkDir dir;
-    ScopedWorkDir::Write("rovix.exe", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n");
+    ScopedWorkDir::Write("rovix.exe",
+                         "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.txt\n");
     std::filesystem::permissions("rovix.exe", std::filesystem::perms::owner_all);
     QtPlatform platform;
     const std::int64_t task = platform.StartProgram("rovix.exe", {"a b; touch hacked", "$HOME"});
