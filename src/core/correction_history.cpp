@@ -4,9 +4,18 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
-#include "core/file_io.h"
 #include "core/numbers.h"
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#include <emmintrin.h>
+#define CORVANE_SSE2 1
+#else
+#define CORVANE_SSE2 0
+#endif
 
 namespace corvane {
 
@@ -50,62 +59,82 @@ std::string ReadFailure::Message() const {
 
 namespace {
 
-// Blank positions of a line, 64 bytes at a time: bit k of chunk c is set when byte 64c + k is
-// a blank. Chunks are made as the scan reaches them; bytes past the end count as non-blank.
-class BlankMask {
-  public:
-    explicit BlankMask(std::string_view line) : line_(line) {}
+// Bit k set when byte k of the 64 at `p` is a blank.
+inline std::uint64_t BlankBits(const char* p) {
+#if CORVANE_SSE2
+    const __m128i blank = _mm_set1_epi8(' ');
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const auto m = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank)));
+        bits |= std::uint64_t{m} << (16 * k);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int k = 0; k < 8; ++k) {
+            std::uint64_t x;
+            std::memcpy(&x, p + 8 * k, 8);
+            // Bytes equal to the blank become zero; find zero bytes exactly.
+            const std::uint64_t y = x ^ 0x2020202020202020ull;
+            const std::uint64_t t = ((y & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | y;
+            const std::uint64_t high = ~t & 0x8080808080808080ull;
+            bits |= (((high >> 7) * 0x0102040810204080ull) >> 56) << (8 * k);
+        }
+    } else {
+        for (int k = 0; k < 64; ++k) {
+            if (p[k] == ' ') bits |= std::uint64_t{1} << k;
+        }
+    }
+    return bits;
+#endif
+}
 
-    // First blank at or after `i`, or the length of the line.
-    std::size_t NextBlank(std::size_t i) { return Next(i, false); }
-    // First non-blank at or after `i`, or the length of the line.
-    std::size_t NextNonBlank(std::size_t i) { return Next(i, true); }
+// The places in a line where a blank follows a non-blank or a non-blank follows a blank, in
+// order, found 64 bytes at a time from blank masks.
+class Changes {
+  public:
+    explicit Changes(std::string_view line) : p_(line.data()), n_(line.size()) {
+        pending_ = Word() & ~std::uint64_t{1};  // the start of the line is no change
+    }
+
+    // The next place after the last one given (after 0 at first), or the length of the line.
+    std::size_t Next() {
+        while (pending_ == 0) {
+            if (base_ + 64 >= n_) return n_;
+            base_ += 64;
+            pending_ = Word();
+        }
+        const std::size_t at = base_ + static_cast<std::size_t>(std::countr_zero(pending_));
+        pending_ &= pending_ - 1;
+        return at;
+    }
 
   private:
-    std::size_t Next(std::size_t i, bool nonBlank) {
-        const std::size_t n = line_.size();
-        while (i < n) {
-            std::uint64_t m = Chunk(i >> 6);
-            if (nonBlank) m = ~m;
-            m >>= (i & 63);
-            if (m != 0) return std::min(n, i + static_cast<std::size_t>(std::countr_zero(m)));
-            i = (i | 63) + 1;
-        }
-        return n;
-    }
-
-    std::uint64_t Chunk(std::size_t c) {
-        if (c == chunk_) return mask_;
-        chunk_ = c;
-        const std::size_t from = c << 6;
-        const std::size_t count = std::min<std::size_t>(64, line_.size() - from);
-        const char* p = line_.data() + from;
-        std::uint64_t mask = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            char block[64] = {};
-            std::memcpy(block, p, count);
-            for (int k = 0; k < 8; ++k) {
-                std::uint64_t x;
-                std::memcpy(&x, block + 8 * k, 8);
-                // Bytes equal to the blank become zero; find zero bytes exactly.
-                const std::uint64_t y = x ^ 0x2020202020202020ull;
-                const std::uint64_t t = ((y & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | y;
-                const std::uint64_t high = ~t & 0x8080808080808080ull;
-                const std::uint64_t bits = ((high >> 7) * 0x0102040810204080ull) >> 56;
-                mask |= bits << (8 * k);
-            }
+    // Changes within the 64 bytes from base_: bit k set when byte k differs in kind from the
+    // byte before it. Bytes past the end count as non-blank and hold no change.
+    std::uint64_t Word() {
+        const std::size_t count = n_ - base_;
+        std::uint64_t blanks;
+        if (count >= 64) {
+            blanks = BlankBits(p_ + base_);
         } else {
-            for (std::size_t k = 0; k < count; ++k) {
-                if (p[k] == ' ') mask |= std::uint64_t{1} << k;
-            }
+            char block[64] = {};
+            for (std::size_t k = 0; k < count; ++k) block[k] = p_[base_ + k];
+            blanks = BlankBits(block);
         }
-        mask_ = mask;
-        return mask;
+        std::uint64_t changes = blanks ^ ((blanks << 1) | carry_);
+        carry_ = blanks >> 63;
+        if (count < 64) changes &= (std::uint64_t{1} << count) - 1;
+        return changes;
     }
 
-    std::string_view line_;
-    std::size_t chunk_ = static_cast<std::size_t>(-1);
-    std::uint64_t mask_ = 0;
+    const char* p_;
+    std::size_t n_;
+    std::size_t base_ = 0;
+    std::uint64_t carry_ = 0;
+    std::uint64_t pending_ = 0;
 };
 
 }  // namespace
@@ -114,26 +143,34 @@ bool SplitLine(std::string_view line, const ReaderRules& rules, CorrectionRecord
     constexpr std::size_t kMax = CorrectionRecord::kFieldCount;
     record.fieldText.fill(std::string_view{});
     const std::size_t n = line.size();
-    BlankMask blanks(line);
-    std::size_t i = rules.trimLeadingBlanks ? blanks.NextNonBlank(0) : 0;
+    const char* p = line.data();
+    Changes changes(line);
+    std::size_t i = 0;
+    if (rules.trimLeadingBlanks && n > 0 && p[0] == ' ') i = changes.Next();
     // Each blank opens the next field and passes over up to `swallow` blanks after it, so a run
     // of L blanks opens ceil(L / (swallow + 1)) fields.
     const std::size_t step =
         (rules.swallowCount > 0 ? static_cast<std::size_t>(rules.swallowCount) : 0) + 1;
     std::size_t counter = 1;
     std::size_t lastFilled = 0;  // last field that holds a character
+    // Only the first field can be empty (a line starting with a blank that is kept); after it
+    // fields and blank runs take turns, each ending at the next change.
+    bool inField = i < n && p[i] != ' ';
     while (i < n) {
         // A field is one run of characters other than the blank.
-        const std::size_t fieldEnd = blanks.NextBlank(i);
-        if (fieldEnd > i) {
+        std::size_t fieldEnd = i;
+        if (inField) {
+            fieldEnd = changes.Next();
             if (counter > kMax) return false;
-            record.fieldText[counter] = line.substr(i, fieldEnd - i);
+            record.fieldText[counter] = std::string_view(p + i, fieldEnd - i);
             lastFilled = counter;
         }
         if (fieldEnd >= n) break;
-        const std::size_t runEnd = blanks.NextNonBlank(fieldEnd);
-        counter += (runEnd - fieldEnd + step - 1) / step;
+        const std::size_t runEnd = changes.Next();
+        const std::size_t run = runEnd - fieldEnd;
+        counter += run <= step ? 1 : (run + step - 1) / step;  // most runs are short
         i = runEnd;
+        inField = true;
     }
     // The counter as the splitting rule leaves it: one per separating run, trailing included.
     record.fieldCounter = static_cast<int>(std::min<std::size_t>(counter, 1u << 30));
@@ -156,51 +193,93 @@ bool SplitLine(std::string_view line, const ReaderRules& rules, CorrectionRecord
 }
 
 struct CorrectionReader::Impl {
+    // The bytes of the file from `pos` to `end` are in `bytes`; a file is read into it chunk by
+    // chunk, bytes given in memory are all there at once.
     std::string bytes;
+    std::size_t end = 0;
+    std::ifstream in;
+    bool eof = true;         // nothing more to read into `bytes`
+    bool readError = false;  // the file stopped giving bytes before its end
     std::string name;
     ReaderRules rules;
     std::size_t pos = 0;
     std::size_t lineNumber = 0;  // of the last line read
     std::size_t recordsRead = 0;
     bool open = false;
-    std::size_t nextLf = 0;  // position of the next LF (or the size) at or after pos
-    std::size_t nextCr = 0;
+    // Position of the next LF / CR at or after pos (or `end`); kUnknown after the buffer moved.
+    static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+    std::size_t nextLf = kUnknown;
+    std::size_t nextCr = kUnknown;
 
     std::size_t Find(char c) const {
-        const void* found = std::memchr(bytes.data() + pos, c, bytes.size() - pos);
+        const void* found = std::memchr(bytes.data() + pos, c, end - pos);
         return found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
-                     : bytes.size();
+                     : end;
     }
 
-    // Next line as read, without its end mark (CR LF, LF or a lone CR).
-    bool NextLine(std::string_view& line) {
-        if (pos >= bytes.size()) return false;
-        const char* data = bytes.data();
-        const std::size_t size = bytes.size();
-        // The line ends at the first CR or LF. The next position of each is kept, so that a
-        // file with only one kind of line end is still searched once, not once per line.
-        if (nextLf < pos) nextLf = Find('\n');
-        if (nextCr < pos) nextCr = Find('\r');
-        const char* begin = data + pos;
-        const char* stop = data + std::min(nextLf, nextCr);
-        std::size_t i = static_cast<std::size_t>(stop - data);
-        line = std::string_view(begin, i - pos);
-        if (i < size && data[i] == '\r') {
-            ++i;
-            if (i < size && data[i] == '\n') ++i;
-        } else if (i < size) {
-            ++i;
+    // Keeps the bytes from `pos` on, moved to the front, and reads more after them; the buffer
+    // is widened when a single line fills it. Sets `eof` once the file gives nothing more.
+    void Refill() {
+        if (pos > 0) {
+            std::memmove(bytes.data(), bytes.data() + pos, end - pos);
+            end -= pos;
+            pos = 0;
         }
-        pos = i;
-        ++lineNumber;
-        return true;
+        if (end == bytes.size()) bytes.resize(bytes.size() * 2);
+        in.read(bytes.data() + end, static_cast<std::streamsize>(bytes.size() - end));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        end += got;
+        if (in.bad()) {
+            readError = true;
+            eof = true;
+        } else if (got == 0 || !in) {
+            eof = true;
+        }
+        nextLf = kUnknown;
+        nextCr = kUnknown;
+    }
+
+    // Next line as read, without its end mark (CR LF, LF or a lone CR). Before a line is given
+    // out the buffer also holds what follows its end mark (or the file has ended), so a CR LF
+    // split between two reads is one end mark, and AtEnd can answer without reading.
+    bool NextLine(std::string_view& line) {
+        for (;;) {
+            // A line cut off by a failed read is never given out.
+            if (readError) return false;
+            if (pos >= end) {
+                if (eof) return false;
+                Refill();
+                continue;
+            }
+            // The line ends at the first CR or LF. The next position of each is kept, so that a
+            // file with only one kind of line end is still searched once, not once per line.
+            if (nextLf == kUnknown || nextLf < pos) nextLf = Find('\n');
+            if (nextCr == kUnknown || nextCr < pos) nextCr = Find('\r');
+            std::size_t i = std::min(nextLf, nextCr);
+            const char* data = bytes.data();
+            const std::size_t stop = i;
+            if (i < end && data[i] == '\r') {
+                ++i;
+                if (i < end && data[i] == '\n') ++i;
+            } else if (i < end) {
+                ++i;
+            }
+            // Read on while the line has no end mark yet, a CR is the last byte so far, or
+            // nothing is known to follow the end mark.
+            if (!eof && (stop == end || i >= end)) {
+                Refill();
+                continue;
+            }
+            line = std::string_view(data + pos, stop - pos);
+            pos = i;
+            ++lineNumber;
+            return true;
+        }
     }
 
     void Start(ReadFailure& failure) {
         failure = ReadFailure{};
         failure.file = name;
-        nextLf = Find('\n');
-        nextCr = Find('\r');
         std::string_view line;
         while (NextLine(line)) {
             if (line.size() >= 6 && line.substr(0, 6) == "  date") {
@@ -209,26 +288,32 @@ struct CorrectionReader::Impl {
                 return;
             }
         }
-        failure.kind = ReadFailure::Kind::NoHeader;
+        failure.kind = readError ? ReadFailure::Kind::CannotOpen : ReadFailure::Kind::NoHeader;
         Release();
     }
 
     void Release() {
         open = false;
-        pos = bytes.size();
+        pos = end;
+        eof = true;
+        if (in.is_open()) in.close();
     }
 };
 
-CorrectionReader::CorrectionReader(const std::string& path, ReaderRules rules, ReadFailure& failure)
+CorrectionReader::CorrectionReader(const std::string& path, ReaderRules rules, ReadFailure& failure,
+                                   std::size_t chunkBytes)
     : impl_(std::make_unique<Impl>()) {
     impl_->name = path;
     impl_->rules = rules;
-    std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes) {
+    // A folder opens like a file on some systems.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(path, ec)) impl_->in.open(path, std::ios::binary);
+    if (!impl_->in.is_open()) {
         failure = ReadFailure{ReadFailure::Kind::CannotOpen, path, 0};
         return;
     }
-    impl_->bytes = std::move(*bytes);
+    impl_->bytes.resize(std::max<std::size_t>(chunkBytes, 1));
+    impl_->eof = false;
     impl_->Start(failure);
 }
 
@@ -236,6 +321,7 @@ CorrectionReader::CorrectionReader(std::string content, std::string name, Reader
                                    ReadFailure& failure)
     : impl_(std::make_unique<Impl>()) {
     impl_->bytes = std::move(content);
+    impl_->end = impl_->bytes.size();
     impl_->name = std::move(name);
     impl_->rules = rules;
     impl_->Start(failure);
@@ -246,6 +332,10 @@ CorrectionReader::~CorrectionReader() = default;
 bool CorrectionReader::NextRecord(CorrectionRecord& record, ReadFailure& failure) {
     std::string_view line;
     if (!impl_->open || !impl_->NextLine(line)) {
+        if (impl_->readError) {
+            failure = ReadFailure{ReadFailure::Kind::CannotOpen, impl_->name, 0};
+            return false;
+        }
         failure = ReadFailure{ReadFailure::Kind::NoRecord, impl_->name,
                               impl_->recordsRead > 0 ? impl_->lineNumber : 0};
         return false;
@@ -259,7 +349,10 @@ bool CorrectionReader::NextRecord(CorrectionRecord& record, ReadFailure& failure
     return true;
 }
 
-bool CorrectionReader::AtEnd() const { return !impl_->open || impl_->pos >= impl_->bytes.size(); }
+bool CorrectionReader::AtEnd() const {
+    // After a failed read the next NextRecord reports it instead.
+    return !impl_->open || (impl_->pos >= impl_->end && impl_->eof && !impl_->readError);
+}
 
 void CorrectionReader::Close() { impl_->Release(); }
 

@@ -56,10 +56,15 @@ struct ReadFailure {
 
 class CorrectionReader {
 public:
-    // Opens `path` and passes over everything up to and including the header line.
+    // Bytes read from the file at a time; a line longer than that widens the buffer.
+    static constexpr std::size_t kDefaultChunkBytes = std::size_t{512} * 1024;
+
+    // Opens `path` and passes over everything up to and including the header line. The file is
+    // read `chunkBytes` at a time, never whole.
     // On failure (cannot open, no header before the end) `failure` is set and the reader is
     // closed; otherwise `failure` is left as None.
-    CorrectionReader(const std::string& path, ReaderRules rules, ReadFailure& failure);
+    CorrectionReader(const std::string& path, ReaderRules rules, ReadFailure& failure,
+                     std::size_t chunkBytes = kDefaultChunkBytes);
     // Reads from bytes already in memory (tests, fuzzing); `name` is used in messages.
     CorrectionReader(std::string content, std::string name, ReaderRules rules,
                      ReadFailure& failure);
@@ -68,7 +73,8 @@ public:
     CorrectionReader& operator=(const CorrectionReader&) = delete;
 
     // Next data line as a record. Returns false and sets `failure` (NoRecord when no line is
-    // left, BeyondLimits when the line cannot be split within 24 fields).
+    // left, BeyondLimits when the line cannot be split within 24 fields, CannotOpen when the
+    // file could not be read on).
     bool NextRecord(CorrectionRecord& record, ReadFailure& failure);
     // True when no line follows the last one read.
     bool AtEnd() const;

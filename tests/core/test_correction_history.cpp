@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -363,6 +366,123 @@ TEST(CorrectionReader, LongFilesWithOneKindOfLineEnd) {
         ASSERT_FALSE(read.failure);
         EXPECT_EQ(read.records.size(), 200'000u);
         EXPECT_EQ(read.lines.back(), 200'001u);
+    }
+}
+
+// Everything one reading gives: the records (fields read after asking AtEnd, which must not
+// move them), AtEnd after each record, and the failure that ended it.
+struct Trace {
+    ReadFailure::Kind kind = ReadFailure::Kind::None;
+    std::size_t failureLine = 0;
+    std::vector<std::string> records;  // line number, AtEnd and fields joined with '|'
+    bool operator==(const Trace&) const = default;
+};
+
+Trace TraceOf(CorrectionReader& reader, const ReadFailure& opening) {
+    Trace t;
+    ReadFailure f = opening;
+    CorrectionRecord r;
+    while (!f && reader.NextRecord(r, f)) {
+        std::string joined = std::to_string(r.lineNumber) + (reader.AtEnd() ? "E|" : "|");
+        for (int n = 1; n <= 24; ++n) joined.append(r.Field(n)).push_back('|');
+        t.records.push_back(std::move(joined));
+    }
+    t.kind = f.kind;
+    t.failureLine = f.line;
+    return t;
+}
+
+class ChunkedFile : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    Trace FromFile(const std::string& content, std::size_t chunk,
+                   ReaderRules rules = ReaderRules::Full()) {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
+        ReadFailure opening;
+        CorrectionReader reader(path_, rules, opening, chunk);
+        return TraceOf(reader, opening);
+    }
+    static Trace FromMemory(const std::string& content, ReaderRules rules = ReaderRules::Full()) {
+        ReadFailure opening;
+        CorrectionReader reader(content, "x", rules, opening);
+        return TraceOf(reader, opening);
+    }
+    const std::string path_ =
+        (std::filesystem::temp_directory_path() /
+         ("corvane_chunked_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+          "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".txt"))
+            .string();
+};
+
+// Reading a file a few bytes at a time gives what reading it whole gives: CR LF split between
+// two reads, a line longer than the buffer, the header after the first read, no final end mark.
+TEST_F(ChunkedFile, SameAsReadingWhole) {
+    const std::string line = Join(kAmPm, {2});
+    const std::string longLine = Join(kAmPm, {1}) + std::string(3000, ' ');
+    const std::string cases[] = {
+        "  date\r\n" + line + "\r\n" + line + "\r\n",
+        "  date\r\n" + line + "\r\n" + line,                  // no end mark after the last line
+        "  date\r\n" + line + "\r\n\r\n",                     // a blank last line
+        "  date\r" + line + "\r" + line + "\r",               // lone CRs
+        "  date\r\r\n" + line + "\n\r" + line + "\r\n\n",     // mixed
+        std::string(5000, 'x') + "\n  dat\n  date\n" + line,  // the header far in
+        "  date\n" + longLine + "\n" + line + "\n" + longLine,
+        "  date\n" + line + "\r\n" + line + "  x  y  z  " + std::string(100, 'w') + "\n",  // 25+
+        "no header\r\n",
+        "  date\r\n",
+        "  date",
+        "",
+    };
+    for (const std::string& content : cases) {
+        for (const ReaderRules& rules : {ReaderRules::Full(), ReaderRules::LoadStep()}) {
+            const Trace whole = FromMemory(content, rules);
+            for (std::size_t chunk : {1, 2, 3, 7, 8, 64, 1000, 1 << 20}) {
+                EXPECT_EQ(FromFile(content, chunk, rules), whole)
+                    << "chunk " << chunk << " of \"" << content.substr(0, 80) << "\"";
+            }
+        }
+    }
+    // Every place of a CR LF against the end of a read.
+    const std::string content = "  date\r\n" + line + "\r\n" + line + "\r\n";
+    const Trace whole = FromMemory(content);
+    ASSERT_EQ(whole.records.size(), 2u);
+    EXPECT_EQ(whole.records[1].substr(0, 3), "3E|");
+    for (std::size_t chunk = 4; chunk <= content.size() + 1; ++chunk) {
+        ASSERT_EQ(FromFile(content, chunk), whole) << "chunk " << chunk;
+    }
+}
+
+TEST_F(ChunkedFile, LinesOfAMegabyteAndMore) {
+    // A line of 1.5 MB: one record whose first field is the whole line, then a normal line.
+    const std::string huge(1'500'000, 'h');
+    const std::string content = "  date\n" + huge + "\r\n1 2 PM\r\n" + huge;
+    for (std::size_t chunk : {std::size_t{4096}, CorrectionReader::kDefaultChunkBytes}) {
+        const Trace t = FromFile(content, chunk);
+        ASSERT_EQ(t.records.size(), 3u) << chunk;
+        EXPECT_EQ(t.records[0].substr(0, 10), "2|" + huge.substr(0, 8));
+        EXPECT_EQ(t.records[0].size(), 2 + huge.size() + 24);
+        EXPECT_EQ(t.records[1].substr(0, 9), "3|1|2|PM|");
+        EXPECT_EQ(t.records[2].substr(0, 3), "4E|");
+        EXPECT_EQ(t.kind, ReadFailure::Kind::NoRecord);
+        EXPECT_EQ(t.failureLine, 4u);
+    }
+}
+
+TEST_F(ChunkedFile, RandomFilesAtRandomChunkSizes) {
+    std::mt19937 rng(23);
+    const std::string pieces[] = {
+        "  date", " ",  "   ",  std::string(9, ' '),  "x.nbf", "PM", "5200",
+        "\r",     "\n", "\r\n", std::string("\0", 1), "\xe9",  "q"};
+    for (int round = 0; round < 300; ++round) {
+        std::string content;
+        const int count = static_cast<int>(rng() % 120);
+        for (int i = 0; i < count; ++i) content += pieces[rng() % std::size(pieces)];
+        const Trace whole = FromMemory(content);
+        const std::size_t chunk = 1 + rng() % 40;
+        ASSERT_EQ(FromFile(content, chunk), whole) << "chunk " << chunk << " of \"" << content;
     }
 }
 
