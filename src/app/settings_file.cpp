@@ -14,26 +14,6 @@ struct RawItem {
     bool quoted = false;
 };
 
-// Splits a file into lines ending in CR LF, LF or CR; a final line end opens no further line.
-std::vector<std::string> SplitLines(const std::string& content) {
-    std::vector<std::string> lines;
-    std::string current;
-    bool open = false;
-    for (std::size_t i = 0; i < content.size(); ++i) {
-        const char c = content[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(current);
-            current.clear();
-            open = false;
-            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
-        } else {
-            current += c;
-            open = true;
-        }
-    }
-    if (open) lines.push_back(current);
-    return lines;
-}
 
 // Items of one line: they end at a comma, leading blanks are skipped, and the double quotes
 // around a text are removed (a comma inside them belongs to the text).

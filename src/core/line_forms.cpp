@@ -125,4 +125,24 @@ std::optional<std::string> ItemReader::NextLine() {
     return line;
 }
 
+std::vector<std::string> SplitLines(std::string_view content) {
+    std::vector<std::string> lines;
+    std::string current;
+    bool open = false;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        const char c = content[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+            lines.push_back(current);
+            current.clear();
+            open = false;
+        } else {
+            current += c;
+            open = true;
+        }
+    }
+    if (open) lines.push_back(current);
+    return lines;
+}
+
 }  // namespace corvane

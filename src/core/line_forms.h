@@ -21,6 +21,10 @@ std::string NumberLine(double value);
 // Plain form of a number in an item line: shortest decimal form, point separator, no blanks.
 std::string PlainNumber(double value);
 
+// Lines of a small file: CR LF, LF and CR each end a line, and a final line end opens no further
+// line.
+std::vector<std::string> SplitLines(std::string_view content);
+
 // Reads a small file item by item: items end at a comma or at the end of a line, leading blanks
 // are skipped and double quotes around an item are removed. Lines end with CR LF, LF or CR.
 class ItemReader {

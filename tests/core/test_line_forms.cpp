@@ -80,6 +80,20 @@ TEST(ItemReader, AtEndAfterLastItemAndWholeLines) {
     EXPECT_TRUE(other.AtEnd());
 }
 
+TEST(SplitLines, EveryLineEndAndNoLineAfterTheLast) {
+    const struct {
+        const char* content;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\n", {"a"}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\n\rb", {"a", "", "b"}},  // LF then CR is two line ends
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
+}
+
 TEST(ItemReader, RoundTripOfItemLine) {
     const std::vector<Item> items = {std::string("365"),     1.0,    0.0,
                                      std::string("a,\"b\""), Item{}, -2.5};

@@ -18,9 +18,12 @@
 #include <vector>
 
 #include "core/file_io.h"
+#include "core/line_forms.h"
 #include "core/numbers.h"
 
 namespace {
+
+using corvane::SplitLines;
 
 constexpr const char* kInstructionFile = "cvrt.txt";
 constexpr const char* kTriggerFile = "rovixjob.txt";
@@ -41,26 +44,6 @@ struct Refusal {
     std::string message;
 };
 
-// Lines of a small file; CR LF, LF and CR all end a line, and a final line end opens no line.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::string current;
-    bool open = false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-            lines.push_back(current);
-            current.clear();
-            open = false;
-        } else {
-            current += c;
-            open = true;
-        }
-    }
-    if (open) lines.push_back(current);
-    return lines;
-}
 
 // A whole number written in an item or number line, within a sane range.
 std::optional<std::int64_t> WholeNumber(const std::string& text) {
