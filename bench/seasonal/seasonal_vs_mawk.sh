@@ -20,13 +20,9 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-if [ -x "$gen" ] && "$gen" --lines "$lines" --end-date 2016-05-17 --out correc.txt >/dev/null 2>&1
-then
-    echo "history: $lines lines from corvane-genhistory"
-else
-    "$pass" --generate "$lines" correc.txt
-    echo "history: $lines lines from the benchmark's own generator"
-fi
+[ -x "$gen" ] || { echo "build corvane-genhistory first ($gen missing)" >&2; exit 2; }
+"$gen" --lines "$lines" --end-date 2016-05-17 --out correc.txt >/dev/null
+echo "history: $lines lines from corvane-genhistory"
 echo "size: $(wc -c <correc.txt) bytes"
 cat correc.txt >/dev/null  # both readers start from a warm cache
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/seasonal_averages.h"
 #include "core/correction_history.h"
+#include "core/seasonal_averages.h"
 
 namespace corvane {
 
@@ -24,14 +24,14 @@ struct SelectedRecord {
 };
 
 struct SeasonalResult {
-    ReadFailure failure;                   // set when the history could not be read
+    ReadFailure failure;  // set when the history could not be read
     std::vector<SelectedRecord> selection;
     int count = 0;
     int correctedCount = 0;
-    bool averagesFormed = false;           // count >= 5: `averages` replace the old ones
+    bool averagesFormed = false;  // count >= 5: `averages` replace the old ones
     SeasonalAverages averages{};
-    std::string report;                    // exact bytes of cortest.txt (CR LF lines)
-    bool showFewRecordsMessage = false;    // count < 5 and ilyr checked
+    std::string report;                  // exact bytes of cortest.txt (CR LF lines)
+    bool showFewRecordsMessage = false;  // count < 5 and ilyr checked
 };
 
 inline constexpr const char* kFewRecordsMessage =

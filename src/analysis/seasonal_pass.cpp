@@ -1,7 +1,5 @@
 #include "analysis/seasonal_pass.h"
 
-#include <string>
-
 #include "core/file_io.h"
 
 namespace corvane {
@@ -11,11 +9,10 @@ constexpr const char* kHistoryFile = "correc.txt";
 constexpr const char* kReportFile = "cortest.txt";
 }  // namespace
 
-SeasonalResult PerformSeasonalPass(Platform& platform, ProgramState& state,
-                                   const SeasonalInput& input) {
-    SeasonalInput in = input;
-    in.separator = platform.DecimalSeparator();
-    SeasonalResult result = SeasonalAnalysis(kHistoryFile, in);
+SeasonalPassOutcome RunSeasonalPass(const SeasonalInput& input) {
+    SeasonalPassOutcome outcome;
+    outcome.result = SeasonalAnalysis(kHistoryFile, input);
+    const SeasonalResult& result = outcome.result;
 
     // The report always describes this pass: after a failure it holds what was written before
     // the pass stopped (nothing when the history could not be opened), never an older report.
@@ -29,13 +26,12 @@ SeasonalResult PerformSeasonalPass(Platform& platform, ProgramState& state,
     }
     if (!failureText.empty()) {
         // One message for the failed pass; the averages of the last good pass stay in force.
-        platform.ShowMessage(failureText);
-        return result;
+        outcome.message = failureText;
+        return outcome;
     }
-
-    if (result.showFewRecordsMessage) platform.ShowMessage(kFewRecordsMessage);
-    if (result.averagesFormed) state.seasonalAverages = result.averages;
-    return result;
+    if (result.showFewRecordsMessage) outcome.message = kFewRecordsMessage;
+    if (result.averagesFormed) outcome.averages = result.averages;
+    return outcome;
 }
 
 }  // namespace corvane

@@ -1,15 +1,26 @@
 #pragma once
-// One seasonal pass as the main window performs it: runs the analysis on correc.txt in the
-// working directory, writes cortest.txt, shows any message through the platform and, when the
-// pass had enough records, replaces the program's SeasonalAverages.
+// One seasonal pass as a run or the Test button makes it: the analysis of correc.txt in the
+// working directory, cortest.txt rewritten, and what the caller must then show and keep.
+#include <optional>
+#include <string>
+
 #include "analysis/seasonal_analysis.h"
-#include "app/program_state.h"
-#include "platform/platform.h"
+#include "core/seasonal_averages.h"
 
 namespace corvane {
 
-// Returns the analysis result (for tests); every failure has been shown as one message.
-SeasonalResult PerformSeasonalPass(Platform& platform, ProgramState& state,
-                                   const SeasonalInput& input);
+struct SeasonalPassOutcome {
+    SeasonalResult result;
+    // The one message to show, empty when none: a reading or report failure, or the
+    // few-records message.
+    std::string message;
+    // The averages that replace the program's ones; empty when the pass had too few records
+    // or failed, so that the values of the last good pass stay in force.
+    std::optional<SeasonalAverages> averages;
+};
+
+// Reads correc.txt, writes cortest.txt (after a failure: what was selected before it, never an
+// older report) and returns the outcome. `input.separator` is the user's decimal separator.
+SeasonalPassOutcome RunSeasonalPass(const SeasonalInput& input);
 
 }  // namespace corvane

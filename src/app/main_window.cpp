@@ -1,11 +1,17 @@
 #include "app/main_window.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
 
-#include "schedule/fire_rule.h"
+#include "app/caption_widgets.h"
+#include "app/run_controller.h"
+#include "graphs/graph_window.h"
+#include "info/info_windows.h"
 
 namespace corvane {
 
@@ -28,52 +34,44 @@ void SetTextColour(QWidget* w, const QColor& colour) {
     w->setPalette(p);
 }
 
+// Sets a box's text only when it differs, so that an unchanged value costs nothing and a
+// cursor in the box stays where it is.
+void ShowText(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+}
+
+// Shows a secondary window, creating it on first use; a second click raises it.
+template <typename Make>
+void ShowOnce(QPointer<QWidget>& slot, Make make) {
+    if (!slot) {
+        QWidget* w = make();
+        if (!w) return;
+        if (!w->isWindow()) w->setWindowFlag(Qt::Window, true);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        slot = w;
+    }
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+}
+
 }  // namespace
 
-MainWindow::MainWindow(Platform& platform, QWidget* parent, Controls controls)
-    : QMainWindow(parent), platform_(platform), gate_(std::make_unique<FireGate>()) {
-    setObjectName("cvmain");
+MainWindow::MainWindow(RunController& controller, Platform& platform, QWidget* parent)
+    : QMainWindow(parent), controller_(controller), platform_(platform) {
+    setObjectName(control_name::kWindow);
     setWindowTitle("Corvane-NB 3.9 for NUBRA (professional mode) ");
     setFont(CaptionFont());
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName("Timer1");
-    timer2_ = new QTimer(this);
-    timer2_->setObjectName("Timer2");
-    for (QTimer* t : {timer1_, timer2_}) {
-        t->setInterval(1000);
-        t->setTimerType(Qt::PreciseTimer);
-    }
-    alignTimer_ = new QTimer(this);
-    alignTimer_->setObjectName("alignTick");
-    alignTimer_->setSingleShot(true);
-    alignTimer_->setTimerType(Qt::PreciseTimer);
-    connect(timer1_, &QTimer::timeout, this, &MainWindow::SchedulerTick);
-    connect(alignTimer_, &QTimer::timeout, this, &MainWindow::SchedulerTick);
-    connect(timer2_, &QTimer::timeout, this, &MainWindow::ClockTick);
-
-    if (controls == Controls::AtOnce) BuildWindow();
-}
-
-MainWindow::~MainWindow() = default;
-
-void MainWindow::setVisible(bool visible) {
-    if (visible) BuildWindow();
-    QMainWindow::setVisible(visible);
-}
-
-// The controls and menus, taking over the values the slots hold; fixed size, no maximising,
-// centred on the screen.
-void MainWindow::BuildWindow() {
-    if (built_) return;
-    built_ = true;
     auto* client = new QWidget(this);
     client->setObjectName("client");
     client->setFixedSize(Twips(0, 0, kClientWidthTwips, kClientHeightTwips).size());
     setCentralWidget(client);
     BuildControls(client);
     BuildMenus();
-    ShowDisplayState();
+    ShowControls();
+    ShowDisplayState(controller_.SchedulerOn());
+    BindControls();
 
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
@@ -81,6 +79,8 @@ void MainWindow::BuildWindow() {
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
 }
+
+MainWindow::~MainWindow() = default;
 
 QRect MainWindow::Twips(int left, int top, int width, int height) const {
     const double x = logicalDpiX() / 1440.0;
@@ -99,40 +99,37 @@ QLabel* MainWindow::AddLabel(QWidget* parent, const char* name, const QString& t
     return label;
 }
 
-QLineEdit* MainWindow::AddBox(QWidget* parent, const char* name, TextSlot& slot, QRect geometry,
+QLineEdit* MainWindow::AddBox(QWidget* parent, const char* name, QRect geometry,
                               const QString& accessibleName, bool centred) {
-    auto* box = new QLineEdit(slot.Text(), parent);
+    auto* box = new QLineEdit(parent);
     box->setObjectName(name);
     box->setGeometry(geometry);
     box->setAccessibleName(accessibleName);
     if (centred) box->setAlignment(Qt::AlignCenter);
-    slot.Attach(box);
     return box;
 }
 
 void MainWindow::BuildControls(QWidget* client) {
+    namespace name = control_name;
     const QString siteLabel = "Name of Site (as used in NUBRA)";
     const QString folderLabel = "Path to folder containing forecast (.nbf) files";
     const QString periodLabel = "Length of Analysis Period in Days (ending 4 days before today)";
 
     AddLabel(client, "Label1", siteLabel, Twips(360, 120, 2415, 240));
     AddLabel(client, "Label2", folderLabel, Twips(3000, 120, 3375, 240));
-    QLineEdit* cityauto =
-        AddBox(client, "cityauto", cityauto_, Twips(360, 360, 2415, 285), siteLabel, false);
-    QLineEdit* autopath =
-        AddBox(client, "autopath", autopath_, Twips(3000, 360, 3375, 285), folderLabel, false);
+    siteNameBox_ = AddBox(client, name::kSiteName, Twips(360, 360, 2415, 285), siteLabel, false);
+    folderBox_ = AddBox(client, name::kFolder, Twips(3000, 360, 3375, 285), folderLabel, false);
 
     QLabel* period = AddLabel(client, "Label3", periodLabel, Twips(360, 760, 4440, 285));
     period->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QLineEdit* text1 =
-        AddBox(client, "Text1", text1_, Twips(4920, 760, 580, 285), periodLabel, true);
+    periodBox_ = AddBox(client, name::kPeriod, Twips(4920, 760, 580, 285), periodLabel, true);
     AddLabel(client, "Label4", "(Suggest 50-90 days)", Twips(5580, 700, 960, 400));
 
-    auto* ilyr = new WrapCheckBox(
+    auto* priorYears = new WrapCheckBox(
         "Include data from same season the last two years (from correc.txt, weighted 50%)", client);
-    ilyr->setObjectName("ilyr");
-    ilyr->setGeometry(Twips(360, 1120, 6135, 255));
-    ilyr_.Attach(ilyr);
+    priorYears->setObjectName(name::kIncludePriorYears);
+    priorYears->setGeometry(Twips(360, 1120, 6135, 255));
+    includePriorYearsBox_ = priorYears;
     AddLabel(client, "Label5",
              "(Use the Test button at right to create cortest.txt to see if such data exists)",
              Twips(360, 1400, 5300, 255));
@@ -140,46 +137,43 @@ void MainWindow::BuildControls(QWidget* client) {
     // Heading of the date and clock boxes: its blanks line the words up over the boxes.
     AddLabel(client, "Label6", "Year      Month     Day            Time",
              Twips(360, 1680, 3015, 240), false);
-    QLineEdit* yrtx = AddBox(client, "yrtx", yrtx_, Twips(360, 1920, 615, 285), "Year", true);
-    QLineEdit* motx = AddBox(client, "motx", motx_, Twips(1080, 1920, 495, 285), "Month", true);
-    QLineEdit* datx = AddBox(client, "datx", datx_, Twips(1680, 1920, 495, 285), "Day", true);
-    QLineEdit* tmtx = AddBox(client, "tmtx", tmtx_, Twips(2280, 1920, 1095, 285), "Time", true);
+    yearBox_ = AddBox(client, name::kYear, Twips(360, 1920, 615, 285), "Year", true);
+    monthBox_ = AddBox(client, name::kMonth, Twips(1080, 1920, 495, 285), "Month", true);
+    dayBox_ = AddBox(client, name::kDay, Twips(1680, 1920, 495, 285), "Day", true);
+    clockBox_ = AddBox(client, name::kClock, Twips(2280, 1920, 1095, 285), "Time", true);
     AddLabel(client, "Label7",
              "For experimental purposes, you can disable scheduler and manually set the date.",
              Twips(3480, 1800, 1590, 840));
 
     AddLabel(client, "Label9", "Days and Times to Run", Twips(360, 2400, 3000, 240));
-    auto* frame2 = new QGroupBox(client);
-    frame2->setObjectName("Frame2");
-    frame2->setGeometry(Twips(360, 2640, 1815, 2175));
-    frame2->setAccessibleName("Days to Run");
-    std::array<WrapCheckBox*, 7> days{};
+    auto* daysFrame = new QGroupBox(client);
+    daysFrame->setObjectName("Frame2");
+    daysFrame->setGeometry(Twips(360, 2640, 1815, 2175));
+    daysFrame->setAccessibleName("Days to Run");
     for (int i = 0; i < 7; ++i) {
-        days[i] = new WrapCheckBox(kDayNames[i], frame2);
-        days[i]->setObjectName(QString("dayopt_%1").arg(i));
-        days[i]->setGeometry(Twips(240, 240 + 240 * i, 1455, 240));
-        dayopt_[i].Attach(days[i]);
+        auto* box = new WrapCheckBox(kDayNames[i], daysFrame);
+        box->setObjectName(QString("%1_%2").arg(name::kDayBoxes).arg(i));
+        box->setGeometry(Twips(240, 240 + 240 * i, 1455, 240));
+        dayBoxes_[i] = box;
     }
 
-    auto* frame1 = new QGroupBox(client);
-    frame1->setObjectName("Frame1");
-    frame1->setGeometry(Twips(2400, 2640, 3975, 2175));
-    frame1->setAccessibleName("Time to Run");
-    auto* hours = new QButtonGroup(frame1);
-    hours->setObjectName("hropt");
-    std::array<WrapRadioButton*, 24> hourButtons{};
+    auto* timeFrame = new QGroupBox(client);
+    timeFrame->setObjectName("Frame1");
+    timeFrame->setGeometry(Twips(2400, 2640, 3975, 2175));
+    timeFrame->setAccessibleName("Time to Run");
+    hourButtons_ = new QButtonGroup(timeFrame);
+    hourButtons_->setObjectName(name::kHourButtons);
     for (int h = 0; h < 24; ++h) {
-        hourButtons[h] = new WrapRadioButton(HourCaption(h), frame1);
-        hourButtons[h]->setObjectName(QString("hropt_%1").arg(h));
-        hourButtons[h]->setGeometry(Twips(120 + 960 * (h / 6), 240 + 240 * (h % 6), 900, 240));
-        hours->addButton(hourButtons[h], h);
-        connect(hourButtons[h], &QAbstractButton::toggled, this, &MainWindow::HourClicked);
+        auto* button = new WrapRadioButton(HourCaption(h), timeFrame);
+        button->setObjectName(QString("%1_%2").arg(name::kHourButtons).arg(h));
+        button->setGeometry(Twips(120 + 960 * (h / 6), 240 + 240 * (h % 6), 900, 240));
+        hourButtons_->addButton(button, h);
     }
-    hropt_.Attach(hours);
-    QLabel* minutes = AddLabel(frame1, "Label12", "Minutes past hour", Twips(120, 1800, 1980, 285));
+    QLabel* minutes =
+        AddLabel(timeFrame, "Label12", "Minutes past hour", Twips(120, 1800, 1980, 285));
     minutes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QLineEdit* minaft =
-        AddBox(frame1, "minaft", minaft_, Twips(2160, 1800, 615, 285), "Minutes past hour", true);
+    minutesBox_ =
+        AddBox(timeFrame, name::kMinutes, Twips(2160, 1800, 615, 285), "Minutes past hour", true);
 
     QLabel* hint =
         AddLabel(client, "Label11",
@@ -189,58 +183,66 @@ void MainWindow::BuildControls(QWidget* client) {
     AddLabel(client, "Label10", QString(), Twips(360, 5100, 6015, 150));
 
     const struct {
-        int index;
+        const char* objectName;
         const char* caption;
         QRect geometry;
+        void (RunController::*action)();
     } buttons[] = {
-        {1, "Enable Scheduler", Twips(2760, 5280, 1815, 615)},
-        {2, "Test", Twips(5760, 1360, 615, 300)},
-        {3, "View History (correc.txt) with Notepad", Twips(5160, 1800, 1215, 855)},
-        {4, "Run Immediately (i.e. to test)", Twips(360, 5280, 2295, 615)},
-        {5, "Close Program", Twips(4680, 5940, 1815, 540)},
-        {6, "Open ROVIXKIT to manage .nbf files", Twips(4680, 5280, 1815, 615)},
+        {name::kSchedulerSwitch, "Enable Scheduler", Twips(2760, 5280, 1815, 615),
+         &RunController::SwitchScheduler},
+        {name::kTestButton, "Test", Twips(5760, 1360, 615, 300), &RunController::Test},
+        {name::kHistoryButton, "View History (correc.txt) with Notepad",
+         Twips(5160, 1800, 1215, 855), &RunController::ViewHistory},
+        {name::kRunButton, "Run Immediately (i.e. to test)", Twips(360, 5280, 2295, 615),
+         &RunController::RunImmediately},
+        {name::kCloseButton, "Close Program", Twips(4680, 5940, 1815, 540), nullptr},
+        {name::kManagerButton, "Open ROVIXKIT to manage .nbf files", Twips(4680, 5280, 1815, 615),
+         &RunController::OpenManager},
     };
-    for (const auto& b : buttons) {
+    std::array<WrapButton*, 6> made{};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const auto& b = buttons[i];
         auto* button = new WrapButton(b.caption, client);
-        button->setObjectName(QString("Command%1").arg(b.index));
+        button->setObjectName(b.objectName);
         button->setGeometry(b.geometry);
         button->setAccessibleName(b.caption);
         button->setAutoDefault(false);
-        command_[b.index] = button;
+        if (b.action) {
+            connect(button, &QPushButton::clicked, &controller_, b.action);
+        } else {
+            connect(button, &QPushButton::clicked, &controller_,
+                    [this] { controller_.CloseProgram(); });
+        }
+        made[i] = button;
     }
-    auto* check1 = new WrapCheckBox(
+    schedulerSwitch_ = made[0];
+    auto* closeAfterRun = new WrapCheckBox(
         "Close after execution (only for use with a third-party scheduler)", client);
-    check1->setObjectName("Check1");
-    check1->setGeometry(Twips(360, 5920, 2655, 495));
-    check1_.Attach(check1);
-    label8_ = AddLabel(client, "Label8", "Scheduler OFF", Twips(3240, 6020, 1215, 255));
-    SetTextColour(label8_, QColor(255, 0, 0));
+    closeAfterRun->setObjectName(name::kCloseAfterRun);
+    closeAfterRun->setGeometry(Twips(360, 5920, 2655, 495));
+    closeAfterRunBox_ = closeAfterRun;
+    schedulerStateLabel_ =
+        AddLabel(client, name::kSchedulerState, "Scheduler OFF", Twips(3240, 6020, 1215, 255));
+    SetTextColour(schedulerStateLabel_, QColor(255, 0, 0));
 
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{ilyr, check1}) {
-        b->setAccessibleName(b->text());
-    }
-    for (QAbstractButton* b : days) b->setAccessibleName(b->text());
-    for (QAbstractButton* b : hourButtons) b->setAccessibleName(b->text());
+    includePriorYearsBox_->setAccessibleName(includePriorYearsBox_->text());
+    closeAfterRunBox_->setAccessibleName(closeAfterRunBox_->text());
+    for (QAbstractButton* b : dayBoxes_) b->setAccessibleName(b->text());
+    for (QAbstractButton* b : hourButtons_->buttons()) b->setAccessibleName(b->text());
 
-    connect(command_[1], &QPushButton::clicked, this, &MainWindow::SchedulerSwitch);
-    connect(command_[4], &QPushButton::clicked, this, &MainWindow::Run);
-    connect(command_[5], &QPushButton::clicked, this, [this] { CloseProgram(); });
-    connect(command_[2], &QPushButton::clicked, this, &MainWindow::TestClicked);
-    connect(command_[3], &QPushButton::clicked, this, &MainWindow::HistoryClicked);
-    connect(command_[6], &QPushButton::clicked, this, &MainWindow::ManagerClicked);
-
-    // Command1 first, then the controls from top to bottom.
-    std::vector<QWidget*> chain = {command_[1], cityauto, autopath, text1, ilyr,       command_[2],
-                                   yrtx,        motx,     datx,     tmtx,  command_[3]};
-    for (QWidget* w : days) chain.push_back(w);
-    for (QWidget* w : hourButtons) chain.push_back(w);
-    for (QWidget* w : {static_cast<QWidget*>(minaft), static_cast<QWidget*>(command_[4]),
-                       static_cast<QWidget*>(command_[6]), static_cast<QWidget*>(check1),
-                       static_cast<QWidget*>(command_[5])}) {
+    // The scheduler switch first, then the controls from top to bottom.
+    std::vector<QWidget*> chain = {made[0],    siteNameBox_, folderBox_, periodBox_,
+                                   priorYears, made[1],      yearBox_,   monthBox_,
+                                   dayBox_,    clockBox_,    made[2]};
+    for (QWidget* w : dayBoxes_) chain.push_back(w);
+    for (QAbstractButton* w : hourButtons_->buttons()) chain.push_back(w);
+    for (QWidget* w : {static_cast<QWidget*>(minutesBox_), static_cast<QWidget*>(made[3]),
+                       static_cast<QWidget*>(made[5]), static_cast<QWidget*>(closeAfterRun),
+                       static_cast<QWidget*>(made[4])}) {
         chain.push_back(w);
     }
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
-    command_[1]->setFocus();
+    made[0]->setFocus();
 }
 
 void MainWindow::BuildMenus() {
@@ -260,26 +262,117 @@ void MainWindow::BuildMenus() {
     }
 }
 
-void MainWindow::SetDisplayState(bool on) {
-    displayOn_ = on;
-    if (on) {
-        timer2_->stop();
-        timer1_->start();
-    } else {
-        timer1_->stop();
-        alignTimer_->stop();
-        timer2_->start();
+// Every edit goes to the controller as it happens; what the controller changes comes back.
+void MainWindow::BindControls() {
+    RunController& c = controller_;
+    const auto bindText = [&c](QLineEdit* box, QString ControlValues::*field) {
+        connect(box, &QLineEdit::textChanged, &c, [&c, field](const QString& text) {
+            if (c.Controls().*field != text)
+                c.EditControls([&](ControlValues& v) { v.*field = text; });
+        });
+    };
+    bindText(siteNameBox_, &ControlValues::siteName);
+    bindText(folderBox_, &ControlValues::folder);
+    bindText(periodBox_, &ControlValues::periodText);
+    bindText(yearBox_, &ControlValues::yearText);
+    bindText(monthBox_, &ControlValues::monthText);
+    bindText(dayBox_, &ControlValues::dayText);
+    bindText(clockBox_, &ControlValues::clockText);
+    bindText(minutesBox_, &ControlValues::minutesText);
+    const auto bindCheck = [&c](QAbstractButton* box, auto set) {
+        connect(box, &QAbstractButton::toggled, &c, [&c, set](bool checked) {
+            c.EditControls([&](ControlValues& v) { set(v, checked); });
+        });
+    };
+    bindCheck(includePriorYearsBox_, [](ControlValues& v, bool on) { v.includePriorYears = on; });
+    bindCheck(closeAfterRunBox_, [](ControlValues& v, bool on) { v.closeAfterRun = on; });
+    for (std::size_t d = 0; d < dayBoxes_.size(); ++d) {
+        bindCheck(dayBoxes_[d], [d](ControlValues& v, bool on) { v.dayChecked[d] = on; });
     }
-    ShowDisplayState();
+    connect(hourButtons_, &QButtonGroup::idToggled, &c,
+            [&c, this](int, bool) { c.SelectHour(hourButtons_->checkedId()); });
+
+    connect(&c, &RunController::controlsReplaced, this, &MainWindow::ShowControls);
+    connect(&c, &RunController::dateAndClockChanged, this, &MainWindow::ShowDateAndClock);
+    connect(&c, &RunController::displayStateChanged, this, &MainWindow::ShowDisplayState);
+    connect(&c, &RunController::closeWindowRequested, this, &QWidget::close);
+    connect(&c, &RunController::programEnded, this, &MainWindow::CloseSecondaryWindows);
 }
 
-void MainWindow::ShowDisplayState() {
-    if (!built_) return;
-    const QString caption = displayOn_ ? "Disable Scheduler" : "Enable Scheduler";
-    command_[1]->setText(caption);
-    command_[1]->setAccessibleName(caption);
-    label8_->setText(displayOn_ ? "Scheduler ON" : "Scheduler OFF");
-    label8_->setAccessibleName(label8_->text());
+void MainWindow::ShowControls() {
+    const ControlValues& v = controller_.Controls();
+    ShowText(siteNameBox_, v.siteName);
+    ShowText(folderBox_, v.folder);
+    ShowText(periodBox_, v.periodText);
+    includePriorYearsBox_->setChecked(v.includePriorYears);
+    for (std::size_t d = 0; d < dayBoxes_.size(); ++d) dayBoxes_[d]->setChecked(v.dayChecked[d]);
+    if (QAbstractButton* hour = hourButtons_->button(v.selectedHour)) hour->setChecked(true);
+    ShowText(minutesBox_, v.minutesText);
+    closeAfterRunBox_->setChecked(v.closeAfterRun);
+    ShowDateAndClock();
+}
+
+// A minimised or hidden window skips the refresh until it is seen again.
+bool MainWindow::ShowingValues() const { return isVisible() && !isMinimized(); }
+
+void MainWindow::ShowDateAndClock() {
+    if (!ShowingValues() && testAttribute(Qt::WA_WState_Created)) {
+        dateAndClockStale_ = true;
+        return;
+    }
+    dateAndClockStale_ = false;
+    const ControlValues& v = controller_.Controls();
+    ShowText(yearBox_, v.yearText);
+    ShowText(monthBox_, v.monthText);
+    ShowText(dayBox_, v.dayText);
+    ShowText(clockBox_, v.clockText);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && dateAndClockStale_ && ShowingValues()) {
+        ShowDateAndClock();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (dateAndClockStale_) ShowDateAndClock();
+}
+
+void MainWindow::ShowDisplayState(bool on) {
+    const QString caption = on ? "Disable Scheduler" : "Enable Scheduler";
+    schedulerSwitch_->setText(caption);
+    schedulerSwitch_->setAccessibleName(caption);
+    schedulerStateLabel_->setText(on ? "Scheduler ON" : "Scheduler OFF");
+    schedulerStateLabel_->setAccessibleName(schedulerStateLabel_->text());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    controller_.Unload();
+    event->accept();
+}
+
+void MainWindow::CloseSecondaryWindows() {
+    for (const QPointer<QWidget>& w : {graphWindow_, aboutWindow_, helpWindow_}) {
+        if (w) w->close();
+    }
+}
+
+void MainWindow::OpenGraphs() {
+    ShowOnce(graphWindow_, [this] {
+        auto* w = new GraphWindow(controller_.State().graphChoices, platform_, this);
+        connect(w, &GraphWindow::choicesSaved, &controller_, &RunController::KeepGraphChoices);
+        return w;
+    });
+}
+
+void MainWindow::OpenAbout() {
+    ShowOnce(aboutWindow_, [this] { return new AboutWindow(this); });
+}
+
+void MainWindow::OpenHelp() {
+    ShowOnce(helpWindow_, [this] { return new HelpWindow(this); });
 }
 
 }  // namespace corvane

@@ -1,32 +1,21 @@
 #pragma once
-// Program-wide state: lives from start-up to the end of the process, owned by the main window
-// and handed by reference to the windows that use it.
-#include <array>
+// Program-wide state: lives from start-up to the end of the process, owned by the run
+// controller.
 #include <cstdint>
 
-#include "analysis/seasonal_averages.h"
-#include "core/line_forms.h"
+#include "core/seasonal_averages.h"
+#include "graphs/graph_choices.h"
 
 namespace corvane {
 
-// The graph window's eleven saved choices: numdays, then chkmae, chkpmae, chkrmae, chkti, chkrf,
-// chkslp, chkdp, chkal, chknf, chkpu. Each item is unset, a number or a text.
-using GraphChoiceList = std::array<Item, 11>;
-
-// Defaults assigned at start-up when the settings file has no line 10.
-inline GraphChoiceList DefaultGraphChoices() {
-    return {Item{180.0}, Item{1.0}, Item{0.0}, Item{0.0}, Item{1.0}, Item{1.0},
-            Item{0.0}, Item{1.0}, Item{1.0}, Item{0.0}, Item{0.0}};
-}
-
 struct ProgramState {
-    double reservedField = 0;
-    int schedulerOn = 0;
-    int runHourIndex = 0;
-    int closeAfterRunFlag = 0;
+    double reservedField = 0;        // line 1 of the settings file, written back unchanged
+    bool schedulerOn = false;        // the scheduler display state ON
+    int runHourIndex = 0;            // the hour last selected, saved as line 6
+    int closeAfterRunFlag = 0;       // line 9 as read; Check1 starts checked when it is 1
     GraphChoiceList graphChoices{};  // all unset until start-up assigns them
-    double immediateRunCode = 0;
-    std::int64_t lastTaskId = 0;
+    double immediateRunCode = 0;     // imcode.txt as read at start-up
+    std::int64_t lastTaskId = 0;     // the program last started (0: the start failed)
     SeasonalAverages seasonalAverages{};
 };
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_state.h"
+#include "graphs/graph_choices.h"
 
 namespace corvane {
 

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/program_state.h"
 #include "graphs/graph_load.h"
 #include "graphs/plot.h"
 #include "graphs/plot_area.h"
@@ -112,7 +111,7 @@ class ColourMarks : public QWidget {
 
 }  // namespace
 
-GraphWindow::GraphWindow(ProgramState& state, Platform& platform, QWidget* parent)
+GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("graphform"));
     setWindowTitle(QStringLiteral("Graphs of errors and correction factors"));
@@ -223,9 +222,9 @@ GraphWindow::GraphWindow(ProgramState& state, Platform& platform, QWidget* paren
     marks->lower();
 
     // Load step 1 and 2: the saved choices.
-    numdays->setText(QString::fromStdString(NumDaysText(state.graphChoices[0])));
+    numdays->setText(QString::fromStdString(NumDaysText(choices[0])));
     for (int k = 0; k < kSeriesCount; ++k) {
-        boxes[k]->setChecked(CheckedState(state.graphChoices[static_cast<std::size_t>(k) + 1]));
+        boxes[k]->setChecked(CheckedState(choices[static_cast<std::size_t>(k) + 1]));
     }
     // Step 3: the history in the working directory.
     corpath->setText(QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/correc.txt")));
@@ -276,12 +275,13 @@ GraphWindow::GraphWindow(ProgramState& state, Platform& platform, QWidget* paren
             if (result.captions[k]) means[k]->setText(QString::fromStdString(*result.captions[k]));
         }
     });
-    connect(exitButton, &QPushButton::clicked, this, [=, this, &state] {
-        state.graphChoices[0] = NumDaysItem(numdays->text().toStdString());
+    connect(exitButton, &QPushButton::clicked, this, [=, this] {
+        GraphChoiceList saved{};
+        saved[0] = NumDaysItem(numdays->text().toStdString());
         for (int k = 0; k < kSeriesCount; ++k) {
-            state.graphChoices[static_cast<std::size_t>(k) + 1] =
-                CheckedItem(boxes[k]->isChecked());
+            saved[static_cast<std::size_t>(k) + 1] = CheckedItem(boxes[k]->isChecked());
         }
+        emit choicesSaved(saved);
         close();
     });
 }

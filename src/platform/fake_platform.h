@@ -9,16 +9,17 @@
 namespace corvane {
 
 class FakePlatform : public Platform {
-public:
+  public:
     struct StartCall {
         std::string program;
         std::vector<std::string> arguments;
     };
 
-    ClockReading clock;                       // returned by Now()
-    std::int64_t nextTaskId = 4242;           // returned by StartProgram (0 = start fails)
+    ClockReading clock;              // returned by Now()
+    std::int64_t nextTaskId = 4242;  // returned by StartProgram (0 = start fails)
     bool openTextFileResult = true;
     char separator = '.';
+    bool hasScriptHost = false;
     std::vector<StartCall> starts;
     std::vector<std::string> messages;
     std::vector<std::string> openedFiles;
@@ -37,6 +38,7 @@ public:
     void ShowMessage(const std::string& text) override;
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override { waits.push_back(seconds); }
+    bool HasScriptHost() override { return hasScriptHost; }
     char DecimalSeparator() override { return separator; }
 };
 

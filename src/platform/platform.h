@@ -11,7 +11,7 @@
 namespace corvane {
 
 class Platform {
-public:
+  public:
     virtual ~Platform() = default;
 
     virtual ClockReading Now() = 0;
@@ -30,6 +30,10 @@ public:
 
     // Blocks the calling thread for `seconds` without processing any events.
     virtual void BlockingWait(double seconds) = 0;
+
+    // True where the system's script host (Wscript.exe) shows files through the viewer scripts;
+    // elsewhere files are opened in the text viewer directly.
+    virtual bool HasScriptHost() = 0;
 
     // The user's decimal separator ('.' or ',').
     virtual char DecimalSeparator() = 0;

@@ -85,6 +85,14 @@ void QtPlatform::BlockingWait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+bool QtPlatform::HasScriptHost() {
+#ifdef _WIN32
+    return true;
+#else
+    return false;
+#endif
+}
+
 char QtPlatform::DecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     return point == QLatin1String(",") ? ',' : '.';

@@ -6,13 +6,14 @@
 namespace corvane {
 
 class QtPlatform : public Platform {
-public:
+  public:
     ClockReading Now() override;
     std::int64_t StartProgram(const std::string& program,
                               const std::vector<std::string>& arguments) override;
     void ShowMessage(const std::string& text) override;
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override;
+    bool HasScriptHost() override;
     char DecimalSeparator() override;
 
     // Title of every message box.

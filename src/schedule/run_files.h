@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/seasonal_averages.h"
+#include "core/seasonal_averages.h"
 
 namespace corvane {
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "analysis/seasonal_pass.h"
 #include "core/file_io.h"
 
 namespace corvane {
@@ -24,26 +23,23 @@ bool WriteScript(Platform& platform, const std::string& name, std::string_view f
     return false;
 }
 
-// Shows `textFile` through its script: on Windows the script host runs the script, which asks
-// the shell to open Notepad; elsewhere there is no script host and the system's text viewer
-// opens the file directly. Returns the task number (1 for the text viewer), 0 on failure.
+// Shows `textFile` through its script: where there is a script host it runs the script, which
+// asks the shell to open Notepad; elsewhere the system's text viewer opens the file directly.
+// Returns the task number (1 for the text viewer), 0 on failure.
 std::int64_t ShowThroughScript(Platform& platform, const std::string& script,
                                const std::string& textFile) {
-#ifdef _WIN32
-    const std::int64_t task = platform.StartProgram(kScriptHost, {script});
-    if (task == 0) {
-        platform.ShowMessage(std::string("Cannot start ") + kScriptHost + " to show " + textFile +
-                             ". The file can be opened with any text editor.");
+    if (platform.HasScriptHost()) {
+        const std::int64_t task = platform.StartProgram(kScriptHost, {script});
+        if (task == 0) {
+            platform.ShowMessage(std::string("Cannot start ") + kScriptHost + " to show " +
+                                 textFile + ". The file can be opened with any text editor.");
+        }
+        return task;
     }
-    return task;
-#else
-    (void)script;
-    (void)kScriptHost;
     if (platform.OpenTextFile(textFile)) return 1;
     platform.ShowMessage("Cannot start a text viewer to show " + textFile +
                          ". The file can be opened with any text editor.");
     return 0;
-#endif
 }
 
 }  // namespace
@@ -60,26 +56,27 @@ std::string ViewerScript(std::string_view filePiece) {
     return s;
 }
 
-void TestButton(Platform& platform, ProgramState& state, const SeasonalInput& input) {
-    PerformSeasonalPass(platform, state, input);
-    if (!WriteScript(platform, kReportScript, "\\cortest.txt")) return;
-    state.lastTaskId = ShowThroughScript(platform, kReportScript, "cortest.txt");
+std::int64_t ShowReport(Platform& platform) {
+    if (!WriteScript(platform, kReportScript, "\\cortest.txt")) return 0;
+    return ShowThroughScript(platform, kReportScript, "cortest.txt");
 }
 
-void HistoryButton(Platform& platform, ProgramState& state) {
-    if (!WriteScript(platform, kHistoryScript, "\\correc.txt")) return;
-    state.lastTaskId = ShowThroughScript(platform, kHistoryScript, "correc.txt");
-    // The wait lets the script host read the script; without a started viewer there is nothing
-    // to wait for.
-    if (state.lastTaskId != 0) platform.BlockingWait(kScriptReadSeconds);
+std::int64_t ShowHistory(Platform& platform) {
+    if (!WriteScript(platform, kHistoryScript, "\\correc.txt")) return 0;
+    const std::int64_t task = ShowThroughScript(platform, kHistoryScript, "correc.txt");
+    // The wait lets the script host read the script before it goes; a viewer that opens the
+    // file itself never reads the script, and without a started viewer nothing would read it.
+    if (task != 0 && platform.HasScriptHost()) platform.BlockingWait(kScriptReadSeconds);
     if (!RemoveFile(kHistoryScript)) {
         platform.ShowMessage(std::string("The script ") + kHistoryScript + " cannot be deleted.");
     }
+    return task;
 }
 
-void ManagerButton(Platform& platform, ProgramState& state) {
-    state.lastTaskId = platform.StartProgram(kManager, {});
-    if (state.lastTaskId == 0) platform.ShowMessage(std::string("Cannot find ") + kManager + ".");
+std::int64_t StartManager(Platform& platform) {
+    const std::int64_t task = platform.StartProgram(kManager, {});
+    if (task == 0) platform.ShowMessage(std::string("Cannot find ") + kManager + ".");
+    return task;
 }
 
 }  // namespace corvane

@@ -1,11 +1,11 @@
 #pragma once
-// The main window's Test, history and manager buttons. Qt-free: everything outside goes through
-// the platform seam.
+// The main window's Test, history and manager buttons, after any seasonal pass: the viewer
+// scripts and the programs they start. Qt-free: everything outside goes through the platform
+// seam. Each returns the task number to keep as the last task (0 when nothing started).
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "analysis/seasonal_analysis.h"
-#include "app/program_state.h"
 #include "platform/platform.h"
 
 namespace corvane {
@@ -14,11 +14,12 @@ namespace corvane {
 // "\\correc.txt") in the script's working directory. CR LF lines.
 std::string ViewerScript(std::string_view filePiece);
 
-// Command2 "Test": seasonal pass (whatever ilyr says), cortestshow.vbs, show cortest.txt.
-void TestButton(Platform& platform, ProgramState& state, const SeasonalInput& input);
-// Command3 "View History": corshow.vbs, show correc.txt, wait four seconds, delete the script.
-void HistoryButton(Platform& platform, ProgramState& state);
-// Command6: start rovixkit.exe.
-void ManagerButton(Platform& platform, ProgramState& state);
+// Test, after its seasonal pass: cortestshow.vbs, then cortest.txt shown.
+std::int64_t ShowReport(Platform& platform);
+// View History: corshow.vbs, correc.txt shown; where the script host reads the script, four
+// seconds' wait for it; then the script is deleted.
+std::int64_t ShowHistory(Platform& platform);
+// Starts rovixkit.exe.
+std::int64_t StartManager(Platform& platform);
 
 }  // namespace corvane

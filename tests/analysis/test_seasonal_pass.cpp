@@ -6,7 +6,6 @@
 
 #include "analysis/history_lines.h"
 #include "analysis/seasonal_pass.h"
-#include "platform/fake_platform.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -26,48 +25,61 @@ std::string Rows(int n, const std::string& tp) {
     return HistoryContent(std::vector<HistoryRow>(n, row));
 }
 
-void ExpectAverages(const ProgramState& state, double tp, double rg) {
-    EXPECT_DOUBLE_EQ(state.seasonalAverages.tpcor, tp);
-    EXPECT_DOUBLE_EQ(state.seasonalAverages.rgcor, rg);
+// What the program keeps between passes, and the messages it showed.
+struct Program {
+    SeasonalAverages averages{};
+    std::vector<std::string> messages;
+    char separator = '.';
+
+    SeasonalResult Pass(SeasonalInput input) {
+        input.separator = separator;
+        SeasonalPassOutcome outcome = RunSeasonalPass(input);
+        if (!outcome.message.empty()) messages.push_back(outcome.message);
+        if (outcome.averages) averages = *outcome.averages;
+        return outcome.result;
+    }
+};
+
+void ExpectAverages(const Program& program, double tp, double rg) {
+    EXPECT_DOUBLE_EQ(program.averages.tpcor, tp);
+    EXPECT_DOUBLE_EQ(program.averages.rgcor, rg);
 }
 
 TEST(SeasonalPass, WritesTheReportAndReplacesTheAverages) {
     ScopedWorkDir dir;
-    FakePlatform platform;
-    platform.separator = ',';
-    ProgramState state;
+    Program program;
+    program.separator = ',';
     ScopedWorkDir::Write("correc.txt", Rows(5, "0.25"));
     ScopedWorkDir::Write("cortest.txt", "an older report that is longer than the new one ...");
-    const SeasonalResult r = PerformSeasonalPass(platform, state, kMay17);
-    EXPECT_TRUE(platform.messages.empty());
+    const SeasonalResult r = program.Pass(kMay17);
+    EXPECT_TRUE(program.messages.empty());
     EXPECT_EQ(ScopedWorkDir::Read("cortest.txt"), r.report);
     EXPECT_NE(r.report.find(" ,25 "), std::string::npos);  // the platform's separator
-    ExpectAverages(state, 0.25, 1);
+    ExpectAverages(program, 0.25, 1);
 }
 
 TEST(SeasonalPass, FewRecordsKeepTheAveragesOfTheLastFullPass) {
     ScopedWorkDir dir;
-    FakePlatform platform;
-    ProgramState state;
+    Program program;
     // Before any full pass the averages are 0 and stay so.
     ScopedWorkDir::Write("correc.txt", Rows(4, "0.3"));
-    PerformSeasonalPass(platform, state, kMay17);
-    ASSERT_EQ(platform.messages, std::vector<std::string>{kFewRecordsMessage});
-    ExpectAverages(state, 0, 0);
+    program.Pass(kMay17);
+    ASSERT_EQ(program.messages, std::vector<std::string>{kFewRecordsMessage});
+    ExpectAverages(program, 0, 0);
 
     ScopedWorkDir::Write("correc.txt", Rows(6, "0.2"));
-    PerformSeasonalPass(platform, state, kMay17);
-    ExpectAverages(state, 0.2, 1);
+    program.Pass(kMay17);
+    ExpectAverages(program, 0.2, 1);
 
     // Neither the message box nor a pass without it disturbs them.
     for (bool ilyr : {true, false}) {
-        platform.messages.clear();
+        program.messages.clear();
         ScopedWorkDir::Write("correc.txt", Rows(4, "0.9"));
         SeasonalInput input = kMay17;
         input.ilyrChecked = ilyr;
-        const SeasonalResult r = PerformSeasonalPass(platform, state, input);
-        EXPECT_EQ(platform.messages.size(), ilyr ? 1u : 0u);
-        ExpectAverages(state, 0.2, 1);
+        const SeasonalResult r = program.Pass(input);
+        EXPECT_EQ(program.messages.size(), ilyr ? 1u : 0u);
+        ExpectAverages(program, 0.2, 1);
         EXPECT_EQ(ScopedWorkDir::Read("cortest.txt"), r.report);
         EXPECT_EQ(r.report.find("n = "), std::string::npos);
     }
@@ -90,17 +102,16 @@ TEST(SeasonalPass, HistoryFailuresGiveOneMessageAndKeepTheAverages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedWorkDir dir;
-        FakePlatform platform;
-        ProgramState state;
-        state.seasonalAverages = {1, 2, 3, 4, 5};
+        Program program;
+        program.averages = {1, 2, 3, 4, 5};
         if (c.exists) ScopedWorkDir::Write("correc.txt", c.content);
         ScopedWorkDir::Write("cortest.txt", "stale report");
-        PerformSeasonalPass(platform, state, kMay17);
-        ASSERT_EQ(platform.messages.size(), 1u);
-        EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
-        EXPECT_NE(platform.messages[0].find(c.mentions), std::string::npos);
-        ExpectAverages(state, 1, 2);
-        EXPECT_DOUBLE_EQ(state.seasonalAverages.nblWeight, 5);
+        program.Pass(kMay17);
+        ASSERT_EQ(program.messages.size(), 1u);
+        EXPECT_NE(program.messages[0].find("correc.txt"), std::string::npos);
+        EXPECT_NE(program.messages[0].find(c.mentions), std::string::npos);
+        ExpectAverages(program, 1, 2);
+        EXPECT_DOUBLE_EQ(program.averages.nblWeight, 5);
         // The report never shows an older pass.
         const std::string report = ScopedWorkDir::Read("cortest.txt");
         EXPECT_EQ(report.rfind("Values selected", 0) == 0, c.headingsInReport);
@@ -111,22 +122,21 @@ TEST(SeasonalPass, HistoryFailuresGiveOneMessageAndKeepTheAverages) {
 
 TEST(SeasonalPass, ReportThatCannotBeWrittenEndsThePass) {
     ScopedWorkDir dir;
-    FakePlatform platform;
-    ProgramState state;
-    state.seasonalAverages.tpcor = 7;
+    Program program;
+    program.averages.tpcor = 7;
     ScopedWorkDir::Write("correc.txt", Rows(5, "0.25"));
     std::filesystem::create_directory("cortest.txt");  // in the way of the report
-    PerformSeasonalPass(platform, state, kMay17);
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].find("cortest.txt"), std::string::npos);
-    EXPECT_DOUBLE_EQ(state.seasonalAverages.tpcor, 7);
+    program.Pass(kMay17);
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_NE(program.messages[0].find("cortest.txt"), std::string::npos);
+    EXPECT_DOUBLE_EQ(program.averages.tpcor, 7);
 
     // A pass that would show the few-records message shows only the one about the report.
-    platform.messages.clear();
+    program.messages.clear();
     ScopedWorkDir::Write("correc.txt", Rows(2, "0.25"));
-    PerformSeasonalPass(platform, state, kMay17);
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].find("cortest.txt"), std::string::npos);
+    program.Pass(kMay17);
+    ASSERT_EQ(program.messages.size(), 1u);
+    EXPECT_NE(program.messages[0].find("cortest.txt"), std::string::npos);
 }
 
 }  // namespace

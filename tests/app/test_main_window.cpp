@@ -2,6 +2,7 @@
 // Close Program, the window's close and the run.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
@@ -12,6 +13,7 @@
 
 #include "analysis/seasonal_analysis.h"
 #include "app/main_window.h"
+#include "app/run_controller.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
 #include "support/temp_dir.h"
@@ -35,8 +37,10 @@ class MainWindowTest : public ::testing::Test {
     MainWindowTest() { platform.SetClock(2021, 2, 20, 9 * 3600); }
 
     bool Start() {
-        window = std::make_unique<MainWindow>(platform);
-        return window->StartUp();
+        window.reset();
+        controller = std::make_unique<RunController>(platform);
+        window = std::make_unique<MainWindow>(*controller, platform);
+        return controller->StartUp();
     }
     template <typename T>
     T* Find(const QString& name) {
@@ -47,7 +51,7 @@ class MainWindowTest : public ::testing::Test {
     QLineEdit* Box(const char* name) { return Find<QLineEdit>(name); }
     QAbstractButton* Button(const QString& name) { return Find<QAbstractButton>(name); }
     std::string Text(const char* name) { return Box(name)->text().toStdString(); }
-    bool TimerOn(const char* name) { return Find<QTimer>(name)->isActive(); }
+    bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
     void SetDate(const char* y, const char* m, const char* d, const char* period) {
         Box("yrtx")->setText(y);
         Box("motx")->setText(m);
@@ -57,6 +61,7 @@ class MainWindowTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
+    std::unique_ptr<RunController> controller;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -78,20 +83,20 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
     EXPECT_EQ(Button("Command1")->text(), "Enable Scheduler");
     EXPECT_TRUE(TimerOn("Timer2"));
     EXPECT_FALSE(TimerOn("Timer1"));
-    for (const Item& choice : window->State().graphChoices) {
+    for (const Item& choice : controller->State().graphChoices) {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(choice));
     }
 
     // The empty period box is no whole number: nothing is written and the program goes on.
     platform.messages.clear();
-    EXPECT_FALSE(window->CloseProgram());
+    EXPECT_FALSE(controller->CloseProgram());
     EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_FALSE(Dir::Exists("cvrtinit.txt"));
-    EXPECT_FALSE(window->Ended());
+    EXPECT_FALSE(controller->Ended());
 
     Box("Text1")->setText("60");
-    EXPECT_TRUE(window->CloseProgram());
-    EXPECT_TRUE(window->Ended());
+    EXPECT_TRUE(controller->CloseProgram());
+    EXPECT_TRUE(controller->Ended());
     EXPECT_EQ(Dir::Read("cvrtinit.txt"),
               "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n0\r\n30\r\n0\r\n0\r\n"
               ",,,,,,,,,,\r\n0\r\n");
@@ -106,15 +111,15 @@ TEST_F(MainWindowTest, SevenLineFileFromAnOlderVersion) {
     EXPECT_EQ(Text("Text1"), "45");
     EXPECT_EQ(Text("minaft"), "15");
     EXPECT_TRUE(Button("hropt_17")->isChecked());
-    EXPECT_EQ(window->State().runHourIndex, 17);
+    EXPECT_EQ(controller->State().runHourIndex, 17);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(Button(QString("dayopt_%1").arg(i))->isChecked(), i % 2 == 0) << i;
     }
     EXPECT_FALSE(TimerOn("Timer1"));
     EXPECT_FALSE(Button("Check1")->isChecked());
     EXPECT_FALSE(Button("ilyr")->isChecked());
-    EXPECT_EQ(window->State().graphChoices, DefaultGraphChoices());
-    EXPECT_EQ(window->State().reservedField, 5);
+    EXPECT_EQ(controller->State().graphChoices, DefaultGraphChoices());
+    EXPECT_EQ(controller->State().reservedField, 5);
 }
 
 TEST_F(MainWindowTest, ShortPeriodWarningBelowFifteenDays) {
@@ -137,11 +142,11 @@ TEST_F(MainWindowTest, StoredHourOutsideTheDayStopsReadingButIsNotKept) {
     EXPECT_EQ(Text("Text1"), "45");
     EXPECT_FALSE(Button("dayopt_1")->isChecked());
     EXPECT_EQ(Text("minaft"), "30");  // line 7 was never read
-    EXPECT_EQ(window->State().runHourIndex, 0);
+    EXPECT_EQ(controller->State().runHourIndex, 0);
     EXPECT_TRUE(Button("hropt_0")->isChecked());
 
     // The next Close Program writes a file that the next start reads without complaint.
-    ASSERT_TRUE(window->CloseProgram());
+    ASSERT_TRUE(controller->CloseProgram());
     platform.messages.clear();
     Start();
     EXPECT_TRUE(platform.messages.empty());
@@ -173,14 +178,14 @@ TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
     EXPECT_EQ(platform.starts[0].program, "rovix.exe");
     EXPECT_TRUE(platform.starts[0].arguments.empty());
     EXPECT_TRUE(filesCompleteAtStart);
-    EXPECT_EQ(window->State().lastTaskId, 4242);
+    EXPECT_EQ(controller->State().lastTaskId, 4242);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "1\r\n");  // ended at once: nothing else ran
     EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 60, 0, 0));
 
     // A second start finds 21 and opens normally.
     EXPECT_FALSE(Start());
     EXPECT_EQ(platform.starts.size(), 1u);
-    EXPECT_EQ(window->State().immediateRunCode, 21);
+    EXPECT_EQ(controller->State().immediateRunCode, 21);
 }
 
 TEST_F(MainWindowTest, ImmediateRunWithCloseAfterExecutionSavesAndClosesEvenWithoutRovix) {
@@ -192,7 +197,7 @@ TEST_F(MainWindowTest, ImmediateRunWithCloseAfterExecutionSavesAndClosesEvenWith
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
     EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 60, 3, 0, 1));
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
-    EXPECT_TRUE(window->Ended());
+    EXPECT_TRUE(controller->Ended());
 }
 
 TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
@@ -218,14 +223,14 @@ TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
     }
     EXPECT_EQ(platform.starts.size(), std::size(cases));
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_FALSE(window->Ended());
+    EXPECT_FALSE(controller->Ended());
 }
 
 TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
     Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0, 0, 1));
     Start();
     // No correc.txt: the pass says so and leaves the averages as they are.
-    window->State().seasonalAverages = {0.123456, -0.123455, 0, 0.5, 37.25};
+    controller->State().seasonalAverages = {0.123456, -0.123455, 0, 0.5, 37.25};
     Button("Command4")->click();
     EXPECT_EQ(Dir::Read("cvrt.txt"),
               "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n 12346 \r\n-12345 \r\n 0 \r\n 50000 \r\n"
@@ -323,10 +328,10 @@ TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
     std::filesystem::remove("cvrtinit.txt");
     std::filesystem::create_directory("cvrtinit.txt");
     platform.messages.clear();
-    EXPECT_TRUE(window->CloseProgram());
+    EXPECT_TRUE(controller->CloseProgram());
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("cvrtinit.txt"), std::string::npos);
-    EXPECT_TRUE(window->Ended());
+    EXPECT_TRUE(controller->Ended());
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
 }
 
@@ -340,9 +345,9 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     Button("dayopt_6")->click();
     Button("ilyr")->click();
     Button("Check1")->click();
-    window->State().graphChoices = DefaultGraphChoices();
-    window->State().graphChoices[0] = std::string("90");
-    ASSERT_TRUE(window->CloseProgram());
+    controller->State().graphChoices = DefaultGraphChoices();
+    controller->State().graphChoices[0] = std::string("90");
+    ASSERT_TRUE(controller->CloseProgram());
 
     platform.messages.clear();
     Start();
@@ -352,12 +357,12 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     EXPECT_EQ(Text("Text1"), "62");
     EXPECT_EQ(Text("minaft"), "45.5");
     EXPECT_TRUE(Button("hropt_13")->isChecked());
-    EXPECT_EQ(window->State().runHourIndex, 13);
+    EXPECT_EQ(controller->State().runHourIndex, 13);
     EXPECT_FALSE(Button("dayopt_6")->isChecked());
     EXPECT_TRUE(Button("dayopt_5")->isChecked());
     EXPECT_TRUE(Button("ilyr")->isChecked());
     EXPECT_TRUE(Button("Check1")->isChecked());
-    EXPECT_EQ(window->State().graphChoices[0], Item(std::string("90")));
+    EXPECT_EQ(controller->State().graphChoices[0], Item(std::string("90")));
 }
 
 TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
@@ -373,7 +378,7 @@ TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
     EXPECT_EQ(Dir::Read("cvrt.txt").substr(0, 17),
               "c:\\fc\r\nMontr\xE9"
               "al\r\n");
-    ASSERT_TRUE(window->CloseProgram());
+    ASSERT_TRUE(controller->CloseProgram());
     EXPECT_EQ(Dir::Read("cvrtinit.txt"), stored);
 }
 
@@ -384,7 +389,7 @@ TEST_F(MainWindowTest, FrameCloseWritesTheMarkerAndSavesNothing) {
     window->show();
     Box("cityauto")->setText("Changed");
     bool ended = false;
-    QObject::connect(window.get(), &MainWindow::programEnded, [&] { ended = true; });
+    QObject::connect(controller.get(), &RunController::programEnded, [&] { ended = true; });
     window->close();
     EXPECT_TRUE(ended);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");

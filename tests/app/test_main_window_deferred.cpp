@@ -1,6 +1,6 @@
-// The program builds the main window's controls only when the window is first shown, so that a
-// start ending in an immediate run builds none. Every start must come out exactly as with the
-// controls built at once: same files, messages, state and, once shown, same controls.
+// The program builds the main window only after start-up, so that a start ending in an
+// immediate run builds none. Every start must come out exactly as with a window bound to the
+// controller before start-up: same files, messages, state and, once shown, same controls.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/run_controller.h"
 #include "platform/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -21,12 +22,11 @@ namespace corvane {
 namespace {
 
 using Dir = testing::ScopedWorkDir;
-using Controls = MainWindow::Controls;
 
 std::string S(const QString& text) { return text.toStdString(); }
 
 // Every control, timer and menu entry of the window, one line each, in name order.
-std::vector<std::string> Snapshot(MainWindow& w) {
+std::vector<std::string> Snapshot(MainWindow& w, RunController& c) {
     std::vector<std::string> lines;
     for (QLineEdit* b : w.findChildren<QLineEdit*>()) {
         lines.push_back(S(b->objectName() + "=" + b->text() + " @" + b->accessibleName()));
@@ -40,7 +40,7 @@ std::vector<std::string> Snapshot(MainWindow& w) {
         if (l->objectName().isEmpty()) continue;
         lines.push_back(S(l->objectName() + "=" + l->text() + " @" + l->accessibleName()));
     }
-    for (QTimer* t : w.findChildren<QTimer*>()) {
+    for (QTimer* t : c.findChildren<QTimer*>()) {
         if (t->objectName().isEmpty()) continue;
         lines.push_back(S(t->objectName() + (t->isActive() ? " on" : " off")));
     }
@@ -51,8 +51,8 @@ std::vector<std::string> Snapshot(MainWindow& w) {
     return lines;
 }
 
-std::string StateText(MainWindow& w) {
-    const ProgramState& s = w.State();
+std::string StateText(const RunController& c) {
+    const ProgramState& s = c.State();
     return std::to_string(s.reservedField) + " " + std::to_string(s.schedulerOn) + " " +
            std::to_string(s.runHourIndex) + " " + std::to_string(s.closeAfterRunFlag) + " " +
            std::to_string(s.immediateRunCode) + " " + std::to_string(s.lastTaskId);
@@ -66,7 +66,6 @@ struct Outcome {
     std::vector<std::string> files;  // name=content, absent files left out
     std::vector<std::string> controls;
     std::string savedAfterEdits;  // cvrtinit.txt after edits in the shown window and Close Program
-    bool controlsBeforeShowing = false;
 };
 
 struct Case {
@@ -76,7 +75,9 @@ struct Case {
     std::int64_t taskId;
 };
 
-Outcome StartWith(const Case& c, Controls controls) {
+// `windowFirst`: the window is bound before start-up; otherwise it is built after it, as the
+// program does, and only when the program goes on.
+Outcome StartWith(const Case& c, bool windowFirst) {
     Dir dir;
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
@@ -84,38 +85,40 @@ Outcome StartWith(const Case& c, Controls controls) {
     if (c.settings) Dir::Write("cvrtinit.txt", c.settings);
     if (c.request) Dir::Write("imcode.txt", c.request);
 
-    MainWindow window(platform, nullptr, controls);
+    RunController controller(platform);
+    std::unique_ptr<MainWindow> window;
+    if (windowFirst) window = std::make_unique<MainWindow>(controller, platform);
     Outcome out;
-    out.ended = window.StartUp() || window.Ended();
-    out.controlsBeforeShowing = window.findChild<QLineEdit*>("cityauto") != nullptr;
+    out.ended = controller.StartUp() || controller.Ended();
     // A clock tick before the window appears reaches the time box.
     platform.SetClock(2021, 2, 20, 9 * 3600 + 5);
-    QTimer* clock = window.findChild<QTimer*>("Timer2");
+    QTimer* clock = controller.findChild<QTimer*>("Timer2");
     if (!out.ended && clock->isActive()) QMetaObject::invokeMethod(clock, "timeout");
 
     out.messages = platform.messages;
     for (const auto& s : platform.starts) out.starts.push_back(s.program);
-    out.state = StateText(window);
+    out.state = StateText(controller);
     for (const char* f :
          {"cvrtinit.txt", "corvaneopen.txt", "imcode.txt", "cvrt.txt", "rovixjob.txt"}) {
         if (Dir::Exists(f)) out.files.push_back(std::string(f) + "=" + Dir::Read(f));
     }
     if (out.ended) return out;
 
-    window.show();
-    out.controls = Snapshot(window);
-    // The shown window's boxes and buttons hold the values from now on.
-    window.findChild<QLineEdit*>("cityauto")->setText("Reno");
-    window.findChild<QLineEdit*>("Text1")->setText("33");
-    window.findChild<QAbstractButton*>("hropt_7")->click();
-    window.findChild<QAbstractButton*>("dayopt_3")->click();
-    window.findChild<QAbstractButton*>("ilyr")->click();
-    window.CloseProgram();
+    if (!window) window = std::make_unique<MainWindow>(controller, platform);
+    window->show();
+    out.controls = Snapshot(*window, controller);
+    // Edits in the shown window reach the values that are saved.
+    window->findChild<QLineEdit*>("cityauto")->setText("Reno");
+    window->findChild<QLineEdit*>("Text1")->setText("33");
+    window->findChild<QAbstractButton*>("hropt_7")->click();
+    window->findChild<QAbstractButton*>("dayopt_3")->click();
+    window->findChild<QAbstractButton*>("ilyr")->click();
+    controller.CloseProgram();
     out.savedAfterEdits = Dir::Read("cvrtinit.txt");
     return out;
 }
 
-TEST(DeferredControls, EveryStartComesOutAsWithTheControlsBuiltAtOnce) {
+TEST(WindowAfterStartUp, EveryStartComesOutAsWithTheWindowBoundBeforeIt) {
     const Case cases[] = {
         {"first use", nullptr, nullptr, 4242},
         {"scheduler on, hour 5, prior years",
@@ -133,10 +136,8 @@ TEST(DeferredControls, EveryStartComesOutAsWithTheControlsBuiltAtOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome atOnce = StartWith(c, Controls::AtOnce);
-        const Outcome whenShown = StartWith(c, Controls::WhenShown);
-        EXPECT_TRUE(atOnce.controlsBeforeShowing);
-        EXPECT_FALSE(whenShown.controlsBeforeShowing);
+        const Outcome atOnce = StartWith(c, true);
+        const Outcome whenShown = StartWith(c, false);
         EXPECT_EQ(whenShown.ended, atOnce.ended);
         EXPECT_EQ(whenShown.messages, atOnce.messages);
         EXPECT_EQ(whenShown.starts, atOnce.starts);

@@ -1,6 +1,7 @@
 // The main window's fixed layout: positions, captions that fit, names for screen readers.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -10,7 +11,9 @@
 #include <QMenuBar>
 #include <memory>
 
+#include "app/caption_widgets.h"
 #include "app/main_window.h"
+#include "app/run_controller.h"
 #include "platform/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -19,7 +22,8 @@ namespace {
 
 class LayoutTest : public ::testing::Test {
   protected:
-    LayoutTest() : window(std::make_unique<MainWindow>(platform)) {}
+    LayoutTest()
+        : controller(platform), window(std::make_unique<MainWindow>(controller, platform)) {}
 
     // Twips to pixels at the window's logical DPI.
     QRect Twips(int left, int top, int width, int height) const {
@@ -34,6 +38,7 @@ class LayoutTest : public ::testing::Test {
 
     testing::ScopedWorkDir dir;
     FakePlatform platform;
+    RunController controller;
     std::unique_ptr<MainWindow> window;
 };
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/run_controller.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
@@ -42,11 +43,12 @@ class WiringTest : public ::testing::Test {
   protected:
     void Start(const std::string& settings) {
         Dir::Write("cvrtinit.txt", settings);
-        window = std::make_unique<MainWindow>(platform);
-        window->StartUp();
+        controller = std::make_unique<RunController>(platform);
+        window = std::make_unique<MainWindow>(*controller, platform);
+        controller->StartUp();
     }
     QAbstractButton* Button(const char* name) { return window->findChild<QAbstractButton*>(name); }
-    bool TimerOn(const char* name) { return window->findChild<QTimer*>(name)->isActive(); }
+    bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
     void Trigger(const char* menu) {
         for (QAction* a : window->menuBar()->actions()) {
             if (a->objectName() == menu) a->trigger();
@@ -55,6 +57,7 @@ class WiringTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
+    std::unique_ptr<RunController> controller;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -63,12 +66,12 @@ TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
     Button("Command1")->click();
     EXPECT_EQ(platform.messages,
               std::vector<std::string>{"Enter a valid site name, NOT a METAR or synoptic code."});
-    EXPECT_EQ(window->State().schedulerOn, 0);
+    EXPECT_EQ(controller->State().schedulerOn, 0);
     EXPECT_TRUE(TimerOn("Timer2"));
 
     window->findChild<QLineEdit*>("cityauto")->setText("O'Hare");
     Button("Command1")->click();
-    EXPECT_EQ(window->State().schedulerOn, 1);
+    EXPECT_EQ(controller->State().schedulerOn, 1);
     EXPECT_TRUE(TimerOn("Timer1"));
     EXPECT_FALSE(TimerOn("Timer2"));
     EXPECT_EQ(Button("Command1")->text(), "Disable Scheduler");
@@ -76,7 +79,7 @@ TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
 
     window->findChild<QLineEdit*>("cityauto")->setText("72219");  // no test when turning off
     Button("Command1")->click();
-    EXPECT_EQ(window->State().schedulerOn, 0);
+    EXPECT_EQ(controller->State().schedulerOn, 0);
     EXPECT_TRUE(TimerOn("Timer2"));
     EXPECT_EQ(platform.messages.size(), 1u);
 }
@@ -101,30 +104,30 @@ TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     EXPECT_EQ(platform.starts.size(), 1u);
 }
 
-TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageFollowsIt) {
+TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) {
     platform.SetClock(2021, 2, 20, 2 * 3600 + 29 * 60);
     Start(Settings("Atlanta", 1));
-    platform.nextTaskId = 0;  // every run shows "Cannot find rovix.exe."
+    platform.nextTaskId = 0;  // the clicked run shows "Cannot find rovix.exe."
     bool first = true;
     platform.onMessage = [&](const std::string&) {
         if (!first) return;
         first = false;
-        // The scheduled minute begins while the user still reads the message.
+        // The scheduled minute begins while the message is still open: the run is made then.
+        platform.nextTaskId = 4242;
         platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
-        WaitFor([] { return false; }, 1300);
-        EXPECT_EQ(platform.starts.size(), 1u);  // nothing runs inside the run
-        platform.SetClock(2021, 2, 20, 2 * 3600 + 35 * 60);
+        EXPECT_TRUE(WaitFor([&] { return platform.starts.size() == 2; }, 3000));
     };
     Button("Command4")->click();
     EXPECT_EQ(platform.starts.size(), 2u);
-    EXPECT_EQ(platform.messages.size(), 2u);
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(controller->State().lastTaskId, 4242);
 }
 
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {
     Start(Settings("Atlanta", 0));
-    EXPECT_EQ(window->State().runHourIndex, 2);
+    EXPECT_EQ(controller->State().runHourIndex, 2);
     Button("hropt_19")->click();
-    EXPECT_EQ(window->State().runHourIndex, 19);
+    EXPECT_EQ(controller->State().runHourIndex, 19);
 }
 
 TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
@@ -132,7 +135,7 @@ TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
     Button("Command6")->click();
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.starts[0].program, "rovixkit.exe");
-    EXPECT_EQ(window->State().lastTaskId, 4242);
+    EXPECT_EQ(controller->State().lastTaskId, 4242);
 }
 
 TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {

@@ -1,26 +1,25 @@
-// corvane-kill-driver: the main window's writes as fast as they go, to be killed at any moment.
-// In the working directory it starts the window, runs and closes the program over and over,
+// corvane-kill-driver: the program's writes as fast as they go, to be killed at any moment.
+// In the working directory it starts the program, runs and closes it over and over,
 // alternating the period box between 60 and 61 days, so that cvrtinit.txt, cvrt.txt,
 // rovixjob.txt and corvaneopen.txt are rewritten all the time.
 //
 //   corvane-kill-driver          loops until killed; creates "driver.ready" before the loop
 //   corvane-kill-driver <days>   one start-up, run and Close Program with that period, then ends
-#include <QApplication>
-#include <QLineEdit>
+#include <QCoreApplication>
 #include <fstream>
 #include <string>
 
-#include "app/main_window.h"
+#include "app/run_controller.h"
 #include "platform/fake_platform.h"
 
 namespace {
 
 void StartRunClose(corvane::FakePlatform& platform, const QString& days) {
-    corvane::MainWindow window(platform);
-    window.StartUp();
-    window.findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(days);
-    window.Run();
-    window.CloseProgram();
+    corvane::RunController controller(platform);
+    controller.StartUp();
+    controller.EditControls([&](corvane::ControlValues& c) { c.periodText = days; });
+    controller.RunImmediately();
+    controller.CloseProgram();
     platform.messages.clear();
     platform.starts.clear();
 }
@@ -28,8 +27,7 @@ void StartRunClose(corvane::FakePlatform& platform, const QString& days) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     corvane::FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
     if (argc > 1) {

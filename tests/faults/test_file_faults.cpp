@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/run_controller.h"
 #include "faults/fault_folders.h"
 #include "platform/fake_platform.h"
 #include "support/temp_dir.h"
@@ -78,14 +79,15 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
 
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    MainWindow window(platform);
+    RunController controller(platform);
+    MainWindow window(controller, platform);
 
     // Start-up: the marker cannot be written; the settings are still read.
-    EXPECT_FALSE(window.StartUp());
+    EXPECT_FALSE(controller.StartUp());
     ASSERT_EQ(platform.messages.size(), 1u) << platform.messages.back();
     ExpectNamed(platform.messages, "corvaneopen.txt", c);
     EXPECT_EQ(window.findChild<QLineEdit*>("cityauto")->text(), "Boise");
-    EXPECT_FALSE(window.Ended());
+    EXPECT_FALSE(controller.Ended());
 
     // A run: one message, nothing started.
     platform.messages.clear();
@@ -93,12 +95,12 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
     EXPECT_EQ(platform.messages.size(), 1u);
     ExpectNamed(platform.messages, "cvrt.txt", c);
     EXPECT_TRUE(platform.starts.empty());
-    EXPECT_FALSE(window.Ended());
+    EXPECT_FALSE(controller.Ended());
 
     // Close Program: the settings file is named first (the marker's own message follows).
     platform.messages.clear();
     window.findChild<QLineEdit*>("cityauto")->setText("Changed");
-    window.CloseProgram();
+    controller.CloseProgram();
     ExpectNamed(platform.messages, "cvrtinit.txt", c);
     for (const std::string& m : platform.messages) {
         EXPECT_TRUE(m.find("cvrtinit.txt") != std::string::npos ||
@@ -112,7 +114,7 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, WriteFaults,
                          ::testing::Values(Case{"ReadOnlyFolder", Fault::ReadOnly,
-                                                                "Read-only|Permission denied"},
+                                                "Read-only|Permission denied"},
                                            Case{"FullFilesystem", Fault::Full, "full|No space"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -127,8 +129,9 @@ TEST(WriteFaultsBetweenFiles, TriggerFileFailingAfterTheInstructionFile) {
 
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    MainWindow window(platform);
-    window.StartUp();
+    RunController controller(platform);
+    MainWindow window(controller, platform);
+    controller.StartUp();
     platform.messages.clear();
     // Room for one small file only: the new instruction file takes it.
     FaultFolder::Fill();

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/run_controller.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
 #include "support/temp_dir.h"
@@ -79,8 +81,9 @@ TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
                "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n");
     RealStartPlatform platform;
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
-    MainWindow window(platform);
-    ASSERT_FALSE(window.StartUp());
+    RunController controller(platform);
+    MainWindow window(controller, platform);
+    ASSERT_FALSE(controller.StartUp());
     ASSERT_TRUE(platform.messages.empty());
 
     for (int day : {20, 21}) {
@@ -88,8 +91,8 @@ TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
         const std::size_t before = platform.starts.size();
         ASSERT_TRUE(WaitFor([&] { return platform.starts.size() > before; }, 3000))
             << "no scheduled run on day " << day;
-        EXPECT_EQ(window.State().lastTaskId != 0, c.starts) << "day " << day;
-        EXPECT_FALSE(window.Ended());
+        EXPECT_EQ(controller.State().lastTaskId != 0, c.starts) << "day " << day;
+        EXPECT_FALSE(controller.Ended());
     }
     const std::vector<std::string> expected =
         c.starts ? std::vector<std::string>{}

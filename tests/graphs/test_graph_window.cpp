@@ -17,7 +17,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/program_state.h"
+#include "graphs/graph_choices.h"
 #include "graphs/graph_window.h"
 #include "graphs/plot.h"
 #include "graphs/plot_area.h"
@@ -52,7 +52,9 @@ class GraphWindowTest : public ::testing::Test {
     GraphWindowTest() { platform.SetClock(2016, 5, 7, 3600); }
     // Opens a window as the main window does; it deletes itself when closed.
     QPointer<GraphWindow> Open() {
-        auto* w = new GraphWindow(state, platform);
+        auto* w = new GraphWindow(choices, platform);
+        QObject::connect(w, &GraphWindow::choicesSaved,
+                         [this](const GraphChoiceList& saved) { choices = saved; });
         w->show();
         return QPointer<GraphWindow>(w);
     }
@@ -70,13 +72,13 @@ class GraphWindowTest : public ::testing::Test {
     }
 
     ScopedWorkDir dir;
-    ProgramState state;
+    GraphChoiceList choices{};  // kept as the main window keeps them
     FakePlatform platform;
 };
 
 TEST_F(GraphWindowTest, LoadStepFillsTheBoxesAndTakesTheUnitOfTheHistory) {
     UseHistory("fahrenheit_24h.txt");
-    state.graphChoices = DefaultGraphChoices();
+    choices = DefaultGraphChoices();
     QPointer<GraphWindow> w = Open();
     EXPECT_EQ(w->objectName(), "graphform");
     EXPECT_EQ(w->windowTitle(), "Graphs of errors and correction factors");
@@ -133,7 +135,7 @@ TEST_F(GraphWindowTest, WithoutAHistoryPlotIsDisabledAndNothingIsMarked) {
 
 TEST_F(GraphWindowTest, ExitKeepsTheChoicesAndTheCloseBoxDoesNot) {
     UseHistory("small_history.txt");
-    state.graphChoices = DefaultGraphChoices();
+    choices = DefaultGraphChoices();
     QPointer<GraphWindow> w = Open();
     Child<QCheckBox>(w, "chknf")->setChecked(true);
     Child<QCheckBox>(w, "chkmae")->setChecked(false);
@@ -141,9 +143,9 @@ TEST_F(GraphWindowTest, ExitKeepsTheChoicesAndTheCloseBoxDoesNot) {
     Child<QPushButton>(w, "Command2")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
-    EXPECT_EQ(state.graphChoices[0], Item{std::string("ninety")});
-    EXPECT_EQ(state.graphChoices[1], Item{0.0});
-    EXPECT_EQ(state.graphChoices[9], Item{1.0});
+    EXPECT_EQ(choices[0], Item{std::string("ninety")});
+    EXPECT_EQ(choices[1], Item{0.0});
+    EXPECT_EQ(choices[9], Item{1.0});
 
     w = Open();
     EXPECT_EQ(Text(w, "numdays"), "ninety");
@@ -151,19 +153,19 @@ TEST_F(GraphWindowTest, ExitKeepsTheChoicesAndTheCloseBoxDoesNot) {
     Child<QCheckBox>(w, "chknf")->setChecked(false);
     Child<QLineEdit>(w, "numdays")->setText("90");
     CloseAndForget(w);  // the close box
-    EXPECT_EQ(state.graphChoices[0], Item{std::string("ninety")});
-    EXPECT_EQ(state.graphChoices[9], Item{1.0});
+    EXPECT_EQ(choices[0], Item{std::string("ninety")});
+    EXPECT_EQ(choices[9], Item{1.0});
 
     w = Open();
     Child<QLineEdit>(w, "numdays")->setText("90");
     Child<QPushButton>(w, "Command2")->click();
-    EXPECT_EQ(state.graphChoices[0], Item{90.0});
+    EXPECT_EQ(choices[0], Item{90.0});
 }
 
 TEST_F(GraphWindowTest, PlotPaintsTheKeptPictureAndFailuresLeaveIt) {
     UseHistory("small_history.txt");
-    state.graphChoices = {Item{180.0}, Item{1.0}, Item{0.0}, Item{0.0}, Item{0.0}, Item{0.0},
-                          Item{0.0},   Item{0.0}, Item{0.0}, Item{0.0}, Item{0.0}};
+    choices = {Item{180.0}, Item{1.0}, Item{0.0}, Item{0.0}, Item{0.0}, Item{0.0},
+               Item{0.0},   Item{0.0}, Item{0.0}, Item{0.0}, Item{0.0}};
     QPointer<GraphWindow> w = Open();
     auto* pic = dynamic_cast<PlotArea*>(Child<QFrame>(w, "pic"));
     ASSERT_NE(pic, nullptr);

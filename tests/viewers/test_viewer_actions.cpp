@@ -40,22 +40,21 @@ class WatchingPlatform : public FakePlatform {
     std::string scriptAtStart;
 };
 
-// The viewer was asked to show `textFile` through `script`, by the route of this system.
+// The viewer was asked to show `textFile` through `script`, by the route of the platform.
 void ExpectShown(const FakePlatform& platform, const std::string& script,
                  const std::string& textFile) {
-#ifdef _WIN32
-    ASSERT_EQ(platform.starts.size(), 1u);
-    EXPECT_EQ(platform.starts[0].program, "Wscript.exe");
-    EXPECT_EQ(platform.starts[0].arguments, std::vector<std::string>{script});
-    EXPECT_TRUE(platform.openedFiles.empty());
-#else
-    (void)script;
-    EXPECT_EQ(platform.openedFiles, std::vector<std::string>{textFile});
-    EXPECT_TRUE(platform.starts.empty());
-#endif
+    if (platform.hasScriptHost) {
+        ASSERT_EQ(platform.starts.size(), 1u);
+        EXPECT_EQ(platform.starts[0].program, "Wscript.exe");
+        EXPECT_EQ(platform.starts[0].arguments, std::vector<std::string>{script});
+        EXPECT_TRUE(platform.openedFiles.empty());
+    } else {
+        EXPECT_EQ(platform.openedFiles, std::vector<std::string>{textFile});
+        EXPECT_TRUE(platform.starts.empty());
+    }
 }
 
-// Makes the viewer start fail on this system.
+// Makes the viewer start fail by either route.
 void FailViewer(FakePlatform& platform) {
     platform.nextTaskId = 0;
     platform.openTextFileResult = false;
@@ -73,85 +72,84 @@ TEST(ViewerScript, ScriptsByteForByte) {
     EXPECT_EQ(line4.rfind("objshell.ShellExecute\"", 0), 0u);
 }
 
-TEST(TestButton, RunsThePassWhateverIlyrSaysAndLeavesItsScript) {
-    ScopedWorkDir dir;
-    FakePlatform platform;
-    ProgramState state;
-    ScopedWorkDir::Write("correc.txt",
-                         "header\r\n  date\r\n1/1/2013  2:30:00  AM  f.nbf  1  x  2\r\n");
-    ScopedWorkDir::Write("cortest.txt", "old");
-    TestButton(platform, state, {"2014", "5", "17", false, '.'});
-    // Rewritten report (headings only: nothing selected), no message with ilyr clear.
-    EXPECT_EQ(ScopedWorkDir::Read("cortest.txt").rfind("Values selected from correc.txt", 0), 0u);
-    EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(ScopedWorkDir::Read("cortestshow.vbs"), kReportScript);
-    ExpectShown(platform, "cortestshow.vbs", "cortest.txt");
-#ifdef _WIN32
-    EXPECT_EQ(state.lastTaskId, platform.nextTaskId);
-#else
-    EXPECT_EQ(state.lastTaskId, 1);
-#endif
+TEST(ShowReport, WritesItsScriptAndShowsTheReportByEitherRoute) {
+    for (bool scriptHost : {false, true}) {
+        SCOPED_TRACE(scriptHost ? "script host" : "text viewer");
+        ScopedWorkDir dir;
+        FakePlatform platform;
+        platform.hasScriptHost = scriptHost;
+        const std::int64_t task = ShowReport(platform);
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(ScopedWorkDir::Read("cortestshow.vbs"), kReportScript);
+        ExpectShown(platform, "cortestshow.vbs", "cortest.txt");
+        EXPECT_EQ(task, scriptHost ? platform.nextTaskId : 1);
+    }
 }
 
-TEST(TestButton, ViewerThatCannotStartIsReported) {
-    ScopedWorkDir dir;
-    FakePlatform platform;
-    FailViewer(platform);
-    ProgramState state;
-    state.lastTaskId = 99;
-    ScopedWorkDir::Write("correc.txt", "  date\r\n\r\n");
-    TestButton(platform, state, {"2014", "5", "17", false, '.'});
-    ASSERT_EQ(platform.messages.size(), 1u);
-#ifdef _WIN32
-    EXPECT_NE(platform.messages[0].find("Wscript.exe"), std::string::npos);
-#endif
-    EXPECT_NE(platform.messages[0].find("cortest.txt"), std::string::npos);
-    EXPECT_EQ(state.lastTaskId, 0);
+TEST(ShowReport, ViewerThatCannotStartIsReported) {
+    for (bool scriptHost : {false, true}) {
+        ScopedWorkDir dir;
+        FakePlatform platform;
+        platform.hasScriptHost = scriptHost;
+        FailViewer(platform);
+        EXPECT_EQ(ShowReport(platform), 0);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        if (scriptHost) EXPECT_NE(platform.messages[0].find("Wscript.exe"), std::string::npos);
+        EXPECT_NE(platform.messages[0].find("cortest.txt"), std::string::npos);
+    }
 }
 
-TEST(HistoryButton, ScriptLivesThroughTheWaitAndIsDeletedAfter) {
+TEST(ShowHistory, ScriptHostGetsFourSecondsToReadTheScriptWhichIsDeletedAfter) {
     ScopedWorkDir dir;
     WatchingPlatform platform;
-    ProgramState state;
-    HistoryButton(platform, state);
+    platform.hasScriptHost = true;
+    EXPECT_NE(ShowHistory(platform), 0);
     const std::string expected = ViewerScript("\\correc.txt");
     EXPECT_EQ(platform.scriptAtStart, expected);
     EXPECT_EQ(platform.waits, std::vector<double>{4.0});
     EXPECT_EQ(platform.scriptSeenAtWait, std::vector<std::string>{expected});
     EXPECT_FALSE(ScopedWorkDir::Exists("corshow.vbs"));
     ExpectShown(platform, "corshow.vbs", "correc.txt");
-    EXPECT_NE(state.lastTaskId, 0);
     EXPECT_TRUE(platform.messages.empty());
 }
 
-TEST(HistoryButton, ViewerThatCannotStartIsReportedWithoutWaiting) {
+TEST(ShowHistory, TextViewerOpensTheFileWithoutAnyWait) {
     ScopedWorkDir dir;
-    FakePlatform platform;
-    FailViewer(platform);
-    ProgramState state;
-    HistoryButton(platform, state);
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
+    WatchingPlatform platform;
+    EXPECT_EQ(ShowHistory(platform), 1);
+    // The script is still written and deleted, but nothing waits for it.
+    EXPECT_EQ(platform.scriptAtStart, ViewerScript("\\correc.txt"));
     EXPECT_TRUE(platform.waits.empty());
     EXPECT_FALSE(ScopedWorkDir::Exists("corshow.vbs"));
-    EXPECT_EQ(state.lastTaskId, 0);
+    ExpectShown(platform, "corshow.vbs", "correc.txt");
 }
 
-TEST(ManagerButton, StartsRovixkitAndReportsAFailedStart) {
+TEST(ShowHistory, ViewerThatCannotStartIsReportedWithoutWaiting) {
+    for (bool scriptHost : {false, true}) {
+        ScopedWorkDir dir;
+        FakePlatform platform;
+        platform.hasScriptHost = scriptHost;
+        FailViewer(platform);
+        EXPECT_EQ(ShowHistory(platform), 0);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
+        EXPECT_TRUE(platform.waits.empty());
+        EXPECT_FALSE(ScopedWorkDir::Exists("corshow.vbs"));
+    }
+}
+
+TEST(StartManager, StartsRovixkitAndReportsAFailedStart) {
     ScopedWorkDir dir;
     FakePlatform platform;
-    ProgramState state;
-    ManagerButton(platform, state);
+    EXPECT_EQ(StartManager(platform), 4242);
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.starts[0].program, "rovixkit.exe");
     EXPECT_TRUE(platform.starts[0].arguments.empty());
-    EXPECT_EQ(state.lastTaskId, 4242);
     EXPECT_TRUE(platform.messages.empty());
 
     platform.nextTaskId = 0;
-    ManagerButton(platform, state);
+    EXPECT_EQ(StartManager(platform), 0);
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovixkit.exe."});
-    EXPECT_EQ(state.lastTaskId, 0);
 }
 
 }  // namespace

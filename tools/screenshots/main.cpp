@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/run_controller.h"
 #include "genhistory/history_generator.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
@@ -41,6 +42,16 @@ namespace {
 
 using corvane::FakePlatform;
 using corvane::MainWindow;
+
+// The program as it runs: the controller and its main window.
+struct Program {
+    explicit Program(FakePlatform& platform) : controller(platform), window(controller, platform) {}
+    corvane::RunController controller;
+    MainWindow window;
+    operator QWidget&() { return window; }
+    corvane::ProgramState& State() { return controller.State(); }
+    bool CloseProgram() { return controller.CloseProgram(); }
+};
 
 constexpr const char* kSettings =
     "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n14\r\n30\r\n1\r\n0\r\n"
@@ -122,7 +133,7 @@ class Shooter {
 struct Situation {
     const char* what;
     std::function<void()> prepare;
-    std::function<void(MainWindow&, FakePlatform&)> act;
+    std::function<void(Program&, FakePlatform&)> act;
 };
 
 template <typename T>
@@ -142,8 +153,8 @@ void SetBox(QWidget& w, const char* name, const char* text) {
 
 // Opens the graph window on the main window's state, optionally fills the days box and presses
 // Plot, and closes it again.
-void GraphAction(MainWindow& main, FakePlatform& platform, const char* days) {
-    auto graph = std::make_unique<corvane::GraphWindow>(main.State(), platform);
+void GraphAction(Program& main, FakePlatform& platform, const char* days) {
+    auto graph = std::make_unique<corvane::GraphWindow>(main.State().graphChoices, platform);
     if (days) {
         SetBox(*graph, "numdays", days);
         Click(*graph, "Command1");
@@ -157,7 +168,7 @@ std::vector<Situation> Situations() {
         Write("correc.txt", DemoHistory(1095));
     };
     return {
-        {"first start", [] {}, [](MainWindow&, FakePlatform&) {}},
+        {"first start", [] {}, [](Program&, FakePlatform&) {}},
         {"refused site name",
          [] {
              std::string s = kSettings;
@@ -165,46 +176,46 @@ std::vector<Situation> Situations() {
              s.replace(s.find("\r\n1\r\n0\r\n180"), 5, "\r\n0\r\n");  // scheduler off
              Write("cvrtinit.txt", s);
          },
-         [](MainWindow& w, FakePlatform&) { Click(w, "Command1"); }},
+         [](Program& w, FakePlatform&) { Click(w, "Command1"); }},
         {"retrieval program missing", withHistory,
-         [](MainWindow& w, FakePlatform& p) {
+         [](Program& w, FakePlatform& p) {
              p.nextTaskId = 0;
              Click(w, "Command4");
          }},
         {"manager missing", settings,
-         [](MainWindow& w, FakePlatform& p) {
+         [](Program& w, FakePlatform& p) {
              p.nextTaskId = 0;
              Click(w, "Command6");
          }},
         {"no text viewer", withHistory,
-         [](MainWindow& w, FakePlatform& p) {
+         [](Program& w, FakePlatform& p) {
              p.openTextFileResult = false;
              Click(w, "Command3");
          }},
         {"date box without a number", settings,
-         [](MainWindow& w, FakePlatform&) {
+         [](Program& w, FakePlatform&) {
              SetBox(w, "yrtx", "twenty");
              Click(w, "Command4");
          }},
         {"date out of range", settings,
-         [](MainWindow& w, FakePlatform&) {
+         [](Program& w, FakePlatform&) {
              SetBox(w, "yrtx", "1e300");
              Click(w, "Command4");
          }},
         {"period not a number", settings,
-         [](MainWindow& w, FakePlatform&) {
+         [](Program& w, FakePlatform&) {
              SetBox(w, "Text1", "sixty");
              Click(w, "Command4");
              w.CloseProgram();
          }},
         {"no history for the prior years", settings,
-         [](MainWindow& w, FakePlatform&) { Click(w, "Command4"); }},
+         [](Program& w, FakePlatform&) { Click(w, "Command4"); }},
         {"too few prior-year analyses",
          [] {
              Write("cvrtinit.txt", kSettings);
              Write("correc.txt", DemoHistory(40));
          },
-         [](MainWindow& w, FakePlatform&) { Click(w, "Command4"); }},
+         [](Program& w, FakePlatform&) { Click(w, "Command4"); }},
         {"history beyond its limits",
          [] {
              Write("cvrtinit.txt", kSettings);
@@ -213,7 +224,7 @@ std::vector<Situation> Situations() {
              h.insert(last, "  1  2  3  4  5  6  7  8");
              Write("correc.txt", h);
          },
-         [](MainWindow& w, FakePlatform&) { Click(w, "Command2"); }},
+         [](Program& w, FakePlatform&) { Click(w, "Command2"); }},
         {"files that cannot be written",
          [] {
              Write("cvrtinit.txt", kSettings);
@@ -223,7 +234,7 @@ std::vector<Situation> Situations() {
              std::filesystem::create_directory("cortest.txt");
              std::filesystem::create_directory("corshow.vbs");
          },
-         [](MainWindow& w, FakePlatform&) {
+         [](Program& w, FakePlatform&) {
              Click(w, "Command4");
              Click(w, "Command3");
              std::filesystem::remove("cvrtinit.txt");
@@ -231,21 +242,21 @@ std::vector<Situation> Situations() {
              w.CloseProgram();
          }},
         {"graph without a history", settings,
-         [](MainWindow& w, FakePlatform& p) { GraphAction(w, p, nullptr); }},
+         [](Program& w, FakePlatform& p) { GraphAction(w, p, nullptr); }},
         {"graph days box", withHistory,
-         [](MainWindow& w, FakePlatform& p) {
+         [](Program& w, FakePlatform& p) {
              GraphAction(w, p, "");
              GraphAction(w, p, "1e12");
          }},
         {"graph end date without a number", withHistory,
-         [](MainWindow& w, FakePlatform& p) {
-             auto graph = std::make_unique<corvane::GraphWindow>(w.State(), p);
+         [](Program& w, FakePlatform& p) {
+             auto graph = std::make_unique<corvane::GraphWindow>(w.State().graphChoices, p);
              SetBox(*graph, "montx", "May");
              Click(*graph, "Command1");
          }},
         {"history emptied while the graph window is open", withHistory,
-         [](MainWindow& w, FakePlatform& p) {
-             auto graph = std::make_unique<corvane::GraphWindow>(w.State(), p);
+         [](Program& w, FakePlatform& p) {
+             auto graph = std::make_unique<corvane::GraphWindow>(w.State().graphChoices, p);
              Write("correc.txt", corvane::HistoryHeaderLine() + "\r\n");
              Click(*graph, "Command1");
              std::filesystem::remove("correc.txt");
@@ -273,9 +284,9 @@ std::vector<std::string> CollectMessages(const QString& work) {
         FakePlatform platform;
         SetClock(platform);
         {
-            MainWindow window(platform);
-            window.StartUp();
-            s.act(window, platform);
+            Program program(platform);
+            program.controller.StartUp();
+            s.act(program, platform);
         }
         for (const std::string& m : platform.messages) {
             if (seen.insert(m).second) texts.push_back(m);
@@ -321,11 +332,11 @@ int main(int argc, char** argv) {
         Write("correc.txt", DemoHistory(1095));
         FakePlatform platform;
         SetClock(platform);
-        MainWindow main(platform);
-        main.StartUp();
-        shooter.Save(&main, QStringLiteral("main"));
+        Program main(platform);
+        main.controller.StartUp();
+        shooter.Save(&main.window, QStringLiteral("main"));
 
-        corvane::GraphWindow graph(main.State(), platform);
+        corvane::GraphWindow graph(main.State().graphChoices, platform);
         graph.show();
         Settle();
         Click(graph, "Command1");
@@ -339,7 +350,7 @@ int main(int argc, char** argv) {
             std::cerr << "corvane-screenshots: unexpected message: " << platform.messages[0]
                       << "\n";
         }
-        main.hide();
+        main.window.hide();
         graph.hide();
     }
 

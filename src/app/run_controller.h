@@ -1,0 +1,106 @@
+#pragma once
+// The run as a job, without any window: start-up, the scheduler's ticks, the analysis run with
+// its guard, Close Program and the end of the program. The main window shows what it reports
+// and hands it every click and edit; a start that ends in an immediate run needs no window.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+#include "app/control_values.h"
+#include "app/program_state.h"
+#include "schedule/fire_rule.h"
+
+class QTimer;
+
+namespace corvane {
+
+class Platform;
+struct SeasonalInput;
+
+class RunController : public QObject {
+    Q_OBJECT
+  public:
+    explicit RunController(Platform& platform, QObject* parent = nullptr);
+    ~RunController() override;
+
+    // Start-up: marker file, date and clock, settings, display state, immediate-run request.
+    // True when the program must end at once: a request was found and its run has been made.
+    bool StartUp();
+
+    // The run button: one analysis run. Ignored while another run waits on its message.
+    void RunImmediately();
+    // The scheduler switch: ON (unless the site name looks like a station code) or OFF.
+    void SwitchScheduler();
+    // Close Program: saves the settings and ends the program. False (nothing written, the
+    // program going on) when a value cannot be saved.
+    bool CloseProgram();
+    // The main window was closed: the marker file says so and the program ends, unsaved.
+    void Unload();
+
+    void SelectHour(int hour);
+    void Test();
+    void ViewHistory();
+    void OpenManager();
+    void KeepGraphChoices(const GraphChoiceList& choices) { state_.graphChoices = choices; }
+
+    const ControlValues& Controls() const { return controls_; }
+    // Every edit of a control goes through here.
+    template <typename Edit>
+    void EditControls(Edit edit) {
+        edit(controls_);
+        emit controlsEdited();
+    }
+    const ProgramState& State() const { return state_; }
+    ProgramState& State() { return state_; }
+    bool SchedulerOn() const { return state_.schedulerOn; }
+    bool Ended() const { return ended_; }
+
+  signals:
+    // Start-up replaced the values of the controls.
+    void controlsReplaced();
+    // An edit reached the values (from the window itself).
+    void controlsEdited();
+    // A tick refreshed the date boxes or the clock box.
+    void dateAndClockChanged();
+    // The scheduler display state changed: switch caption, state label, which timer runs.
+    void displayStateChanged(bool on);
+    // Close Program has saved: the main window closes (and then unloads).
+    void closeWindowRequested();
+    // The program has ended: Close Program or the window's close.
+    void programEnded();
+
+  private:
+    void SetDisplayState(bool on);
+    void SchedulerTick();
+    void ClockTick();
+    void RefreshDateAndClock(const ClockReading& now);
+    ScheduleControls ScheduleFromControls() const;
+    SeasonalInput DateInput() const;
+
+    void Run();
+    // One run; `generation` tells it whether a later run has overtaken it while one of its
+    // messages was open.
+    void RunOnce(unsigned generation);
+    bool Superseded(unsigned generation) const { return generation != runGeneration_ || ended_; }
+    // The seasonal pass before a run or for Test: shows its message, keeps its averages.
+    void SeasonalPass();
+    // Refuses site names and folders the files cannot hold; true when they can be written.
+    bool NamesWritable();
+    void Message(const std::string& text);
+    bool WriteOrSay(const char* file, const std::string& bytes, const std::string& consequence);
+
+    Platform& platform_;
+    ControlValues controls_;
+    ProgramState state_;
+    FireGate gate_;
+    QTimer* schedulerTimer_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+    QTimer* alignedTick_ = nullptr;  // one extra scheduler tick just inside a window's opening
+    int runsInProgress_ = 0;         // runs waiting on a message box, nested
+    unsigned runGeneration_ = 0;     // counts runs begun; a run begun later supersedes
+    bool unloaded_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace corvane

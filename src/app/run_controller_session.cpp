@@ -1,0 +1,127 @@
+// Start-up, Close Program, the end of the program and the viewer buttons.
+#include <QStringList>
+#include <QTimer>
+
+#include "analysis/seasonal_pass.h"
+#include "app/file_text.h"
+#include "app/run_controller.h"
+#include "app/settings_file.h"
+#include "core/file_io.h"
+#include "core/numbers.h"
+#include "platform/platform.h"
+#include "viewers/viewer_actions.h"
+
+namespace corvane {
+
+namespace {
+
+// Only the start of these files is ever read: eleven short lines, one number.
+constexpr std::size_t kLongestSettingsFile = 1 << 20;
+constexpr std::size_t kLongestRequestFile = 4096;
+
+}  // namespace
+
+bool RunController::StartUp() {
+    WriteOrSay(kMarkerFile, MarkerContent(true),
+               "Other programs cannot see that Corvane-NB is running.");
+    state_.immediateRunCode = 0;
+    state_.schedulerOn = false;
+    RefreshDateAndClock(platform_.Now());
+    state_.runHourIndex = 0;
+    state_.closeAfterRunFlag = 0;
+
+    const SettingsRead read = ParseSettings(ReadFileStart(kSettingsFile, kLongestSettingsFile));
+    if (read.reservedField) state_.reservedField = *read.reservedField;
+    if (read.siteName) controls_.siteName = FromFileText(*read.siteName);
+    if (read.folder) controls_.folder = FromFileText(*read.folder);
+    for (std::size_t i = 0; i < read.days.size(); ++i) controls_.dayChecked[i] = read.days[i] == 1;
+    if (read.runHourIndex) {
+        state_.runHourIndex = *read.runHourIndex;
+        controls_.selectedHour = *read.runHourIndex;
+    }
+    if (read.minutes) controls_.minutesText = QString::fromStdString(NumberText(*read.minutes));
+    if (read.schedulerOn) state_.schedulerOn = *read.schedulerOn == 1;
+    if (read.closeAfterRun) state_.closeAfterRunFlag = *read.closeAfterRun;
+    if (read.graphChoices) {
+        state_.graphChoices = *read.graphChoices;
+    } else if (!read.failed) {
+        state_.graphChoices = DefaultGraphChoices();
+    }
+    if (read.ilyr) controls_.includePriorYears = *read.ilyr == 1;
+    if (!read.failed) controls_.closeAfterRun = state_.closeAfterRunFlag == 1;
+    controls_.periodText =
+        read.period ? QString::fromStdString(NumberText(*read.period)) : QString();
+    emit controlsReplaced();
+
+    if (read.failed) Message(kFirstUseMessage);
+    if (read.period.value_or(0) < 15) Message(kShortPeriodMessage);
+
+    SetDisplayState(state_.schedulerOn);
+
+    state_.immediateRunCode = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
+    if (state_.immediateRunCode == kImmediateRunRequest) {
+        state_.immediateRunCode = kImmediateRunDone;
+        WriteOrSay(kRequestFile, RequestAcknowledgement(),
+                   "The request for an immediate run may be taken again at the next start.");
+        Run();
+        return true;
+    }
+    return false;
+}
+
+bool RunController::CloseProgram() {
+    if (ended_) return true;
+    const char separator = platform_.DecimalSeparator();
+    const std::string periodText = controls_.periodText.toStdString();
+    const std::optional<int> period = PeriodForSettings(periodText, separator);
+    if (!period) {
+        Message("The length of the analysis period (\"" + periodText +
+                "\") must be a whole number of days from -32768 to 32767. Please correct it; "
+                "the settings were not saved and the program stays open.");
+        return false;
+    }
+    if (!NamesWritable()) return false;
+    SettingsValues v;
+    v.reservedField = state_.reservedField;
+    v.siteName = ToFileText(controls_.siteName);
+    v.folder = ToFileText(controls_.folder);
+    v.period = *period;
+    for (int i = 0; i < 7; ++i) v.days[i] = controls_.dayChecked[i] ? 1 : 0;
+    v.runHourIndex = state_.runHourIndex;
+    v.minutes = LeadingNumber(controls_.minutesText.toStdString());
+    v.schedulerOn = state_.schedulerOn ? 1 : 0;
+    v.closeAfterRun = controls_.closeAfterRun ? 1 : 0;
+    v.graphChoices = state_.graphChoices;
+    v.ilyr = controls_.includePriorYears ? 1 : 0;
+    WriteOrSay(kSettingsFile, FormatSettings(v),
+               "The settings were not saved; the settings file stays as it was.");
+    emit closeWindowRequested();
+    Unload();
+    return true;
+}
+
+void RunController::Unload() {
+    if (!unloaded_) {
+        unloaded_ = true;
+        schedulerTimer_->stop();
+        clockTimer_->stop();
+        alignedTick_->stop();
+        WriteOrSay(kMarkerFile, MarkerContent(false),
+                   "Other programs may take Corvane-NB for still running.");
+    }
+    if (!ended_) {
+        ended_ = true;
+        emit programEnded();
+    }
+}
+
+void RunController::Test() {
+    SeasonalPass();
+    state_.lastTaskId = ShowReport(platform_);
+}
+
+void RunController::ViewHistory() { state_.lastTaskId = ShowHistory(platform_); }
+
+void RunController::OpenManager() { state_.lastTaskId = StartManager(platform_); }
+
+}  // namespace corvane

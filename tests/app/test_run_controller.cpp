@@ -1,0 +1,235 @@
+// The run controller on its own, without any window: start-up, the scheduler's ticks, the run
+// and its guard, Close Program. Ticks are delivered by the event loop with the test double's
+// clock set to the moment wanted.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "app/run_controller.h"
+#include "app/settings_file.h"
+#include "platform/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Dir = testing::ScopedWorkDir;
+
+// Hour 2, minutes 30, every weekday; scheduler, Check1 and ilyr as given.
+std::string Settings(const std::string& site, int schedulerOn, int check1 = 0, int ilyr = 0,
+                     const std::string& period = "60") {
+    return "0\r\n" + site + "\r\nc:\\fc\r\n" + period + "\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n" +
+           std::to_string(schedulerOn) + "\r\n" + std::to_string(check1) +
+           "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n" + std::to_string(ilyr) + "\r\n";
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+constexpr double k0230 = 2 * 3600 + 30 * 60 + 0.4;
+
+class RunControllerTest : public ::testing::Test {
+  protected:
+    bool Start(const std::string& settings) {
+        Dir::Write("cvrtinit.txt", settings);
+        controller = std::make_unique<RunController>(platform);
+        return controller->StartUp();
+    }
+    bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
+
+    Dir dir;
+    FakePlatform platform;
+    std::unique_ptr<RunController> controller;
+};
+
+// Nobody answers a message at 02:30: the scheduled runs of the next days still happen, one per
+// window, and the run whose message was left open stands aside when it is finally answered.
+TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
+    platform.SetClock(2021, 2, 19, k0230);  // Friday
+    // Prior years on, but no history: every run's seasonal pass shows a message first.
+    Start(Settings("Atlanta", 1, 0, 1));
+    int depth = 0;
+    std::vector<std::size_t> startsSeenInsideFirstMessage;
+    platform.onMessage = [&](const std::string&) {
+        if (++depth == 1) {
+            for (int day : {20, 21, 22}) {
+                platform.SetClock(2021, 2, day, k0230);
+                const std::size_t before = platform.starts.size();
+                EXPECT_TRUE(WaitFor([&] { return platform.starts.size() > before; }, 3000))
+                    << "no run on day " << day;
+                // The window's later ticks start nothing more.
+                platform.SetClock(2021, 2, day, k0230 + 1.5);
+                WaitFor([] { return false; }, 1100);
+                startsSeenInsideFirstMessage.push_back(platform.starts.size());
+            }
+        }
+        --depth;  // the later runs' messages are answered at once
+    };
+    ASSERT_TRUE(WaitFor([&] { return !platform.messages.empty(); }, 3000));
+    WaitFor([&] { return depth == 0; }, 100);
+
+    EXPECT_EQ(startsSeenInsideFirstMessage, (std::vector<std::size_t>{1, 2, 3}));
+    // Answered after the others: the first run writes nothing and starts nothing.
+    EXPECT_EQ(platform.starts.size(), 3u);
+    EXPECT_EQ(platform.messages.size(), 4u);
+    // The files are those of the last run, made on the 22nd.
+    EXPECT_EQ(Dir::Read("cvrt.txt"),
+              "c:\\fc\r\nAtlanta\r\n15531\r\n6793\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
+    EXPECT_FALSE(controller->Ended());
+}
+
+TEST_F(RunControllerTest, ClickedRunWaitsForItsOwnMessageButNotForAnother) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(Settings("Atlanta", 0));
+    platform.nextTaskId = 0;
+    int clicksInside = 0;
+    platform.onMessage = [&](const std::string&) {
+        if (clicksInside++ == 0) controller->RunImmediately();  // ignored: a run is open
+    };
+    controller->RunImmediately();
+    EXPECT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovix.exe."});
+    controller->RunImmediately();  // after OK a click runs again
+    EXPECT_EQ(platform.starts.size(), 2u);
+}
+
+TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    for (int stored : {0, 1}) {
+        SCOPED_TRACE(stored);
+        Start(Settings("Atlanta", stored));
+        EXPECT_EQ(controller->SchedulerOn(), stored == 1);
+        EXPECT_EQ(TimerOn("Timer1"), stored == 1);
+        EXPECT_EQ(TimerOn("Timer2"), stored == 0);
+        QSignalSpy changed(controller.get(), &RunController::displayStateChanged);
+        controller->SwitchScheduler();
+        ASSERT_EQ(changed.size(), 1);
+        EXPECT_EQ(changed[0][0].toBool(), stored == 0);
+        EXPECT_EQ(TimerOn("Timer1"), stored == 0);
+        EXPECT_EQ(TimerOn("Timer2"), stored == 1);
+    }
+}
+
+TEST_F(RunControllerTest, ClockTickTouchesOnlyAClockThatChanged) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(Settings("Atlanta", 0));
+    QSignalSpy refreshed(controller.get(), &RunController::dateAndClockChanged);
+    QTimer* clock = controller->findChild<QTimer*>("Timer2");
+    QMetaObject::invokeMethod(clock, "timeout");
+    EXPECT_EQ(refreshed.size(), 0);
+    platform.SetClock(2021, 2, 20, 9 * 3600 + 1);
+    QMetaObject::invokeMethod(clock, "timeout");
+    EXPECT_EQ(refreshed.size(), 1);
+    EXPECT_EQ(controller->Controls().clockText, "9:00:01 AM");
+}
+
+TEST_F(RunControllerTest, ImmediateRunRequestRunsWithoutAnyWindow) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Dir::Write("imcode.txt", "20\r\n");
+    EXPECT_TRUE(Start(Settings("Boise", 0)));
+    EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
+    EXPECT_EQ(Dir::Read("imcode.txt"), " 21 \r\n");
+    ASSERT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(controller->State().lastTaskId, 4242);
+}
+
+TEST_F(RunControllerTest, CloseAfterRunSavesAndEndsTheProgram) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(Settings("Boise", 0, 1));
+    EXPECT_TRUE(controller->Controls().closeAfterRun);
+    QSignalSpy ended(controller.get(), &RunController::programEnded);
+    QSignalSpy closeWindow(controller.get(), &RunController::closeWindowRequested);
+    controller->RunImmediately();
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(closeWindow.size(), 1);
+    EXPECT_TRUE(controller->Ended());
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 0, 1));
+    EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
+    controller->RunImmediately();  // an ended program runs nothing
+    EXPECT_EQ(platform.starts.size(), 1u);
+}
+
+TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(Settings("Boise", 0));
+    for (const char* period : {"", "sixty", "40000", "1e9"}) {
+        SCOPED_TRACE(period);
+        platform.messages.clear();
+        controller->EditControls([&](ControlValues& c) { c.periodText = period; });
+        EXPECT_FALSE(controller->CloseProgram());
+        EXPECT_EQ(platform.messages.size(), 1u);
+        EXPECT_FALSE(controller->Ended());
+        EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 0));
+    }
+}
+
+// A name the single-byte files cannot hold is refused by every operation that would write it,
+// and nothing is written.
+TEST_F(RunControllerTest, NamesOutsideTheFilesCodePageAreRefusedNotMangled) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(
+        Settings("Montr\xe9"
+                 "al",
+                 0));
+    EXPECT_EQ(controller->Controls().siteName, QString::fromUtf8("Montréal"));
+    const std::string saved = Dir::Read("cvrtinit.txt");
+    struct Case {
+        const char* site;
+        const char* folder;
+        const char* named;  // in the message
+    } cases[] = {
+        {"Łódź", "c:\\fc", "Ł, ź"},
+        {"Atlanta", "d:\\prognozy\\Łódź", "Ł, ź"},
+        {"Oslo 😀", "c:\\fc", "😀"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site);
+        controller->EditControls([&](ControlValues& v) {
+            v.siteName = QString::fromUtf8(c.site);
+            v.folder = QString::fromUtf8(c.folder);
+        });
+        platform.messages.clear();
+        controller->RunImmediately();
+        controller->SwitchScheduler();
+        EXPECT_FALSE(controller->CloseProgram());
+        ASSERT_EQ(platform.messages.size(), 3u);
+        for (const std::string& m : platform.messages) {
+            EXPECT_NE(m.find(c.named), std::string::npos) << m;
+        }
+        EXPECT_TRUE(platform.starts.empty());
+        EXPECT_FALSE(Dir::Exists("cvrt.txt"));
+        EXPECT_FALSE(controller->SchedulerOn());
+        EXPECT_EQ(Dir::Read("cvrtinit.txt"), saved);
+    }
+    // A Latin-1 name is written as its bytes.
+    controller->EditControls([](ControlValues& v) {
+        v.siteName = QString::fromUtf8("Zürich");
+        v.folder = "c:\\fc";
+    });
+    EXPECT_TRUE(controller->CloseProgram());
+    EXPECT_EQ(Dir::Read("cvrtinit.txt").substr(0, 11), "0\r\nZ\xfcrich\r\n");
+}
+
+TEST_F(RunControllerTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(Settings("Atlanta", 0));
+    controller->State().seasonalAverages.tpcor = 7;
+    controller->Test();  // no history: one message, the averages stay
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
+    EXPECT_DOUBLE_EQ(controller->State().seasonalAverages.tpcor, 7);
+    EXPECT_EQ(platform.openedFiles, std::vector<std::string>{"cortest.txt"});
+    EXPECT_EQ(controller->State().lastTaskId, 1);
+}
+
+}  // namespace
+}  // namespace corvane
