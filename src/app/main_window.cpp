@@ -5,8 +5,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <string_view>
 
 #include "app/caption_widgets.h"
 #include "app/run_controller.h"
@@ -69,12 +74,15 @@ MainWindow::MainWindow(RunController& controller, Platform& platform, QWidget* p
     setCentralWidget(client);
     BuildControls(client);
     BuildMenus();
+    BuildStatusLine();
     ShowControls();
     ShowDisplayState(controller_.SchedulerOn());
+    ShowStatus();
     BindControls();
 
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height());
+    setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height() +
+                                      statusBar()->sizeHint().height());
     if (QScreen* s = screen()) {
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
@@ -259,7 +267,54 @@ void MainWindow::BuildMenus() {
         QAction* action = bar->addAction(e.caption);
         action->setObjectName(e.name);
         connect(action, &QAction::triggered, this, e.open);
+        if (std::string_view(e.name) == "graphs") BuildOptionsMenu(bar);
     }
+}
+
+// Options, after Graphs: the opt-in catch-up of missed scheduled runs and the run log.
+void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
+    QMenu* options = bar->addMenu("Options");
+    options->setObjectName("options");
+    options->menuAction()->setObjectName("optionsMenu");
+    catchUpAction_ = options->addAction("Run a missed scheduled run as soon as possible");
+    catchUpAction_->setObjectName("catchUp");
+    catchUpAction_->setCheckable(true);
+    catchUpAction_->setChecked(controller_.CatchUpMissedRuns());
+    connect(catchUpAction_, &QAction::toggled, &controller_, &RunController::SetCatchUpMissedRuns);
+    QAction* log = options->addAction("View Run Log");
+    log->setObjectName("viewRunLog");
+    connect(log, &QAction::triggered, &controller_, &RunController::ViewRunLog);
+}
+
+// Below the controls: when the next scheduled run is due and what the last one did.
+void MainWindow::BuildStatusLine() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("statusLine");
+    bar->setSizeGripEnabled(false);
+    auto* texts = new QWidget(bar);
+    auto* lines = new QVBoxLayout(texts);
+    lines->setContentsMargins(Twips(60, 0, 0, 0).left(), 0, 0, 0);
+    lines->setSpacing(0);
+    nextRunLabel_ = new QLabel(texts);
+    nextRunLabel_->setObjectName("nextRun");
+    lastRunLabel_ = new QLabel(texts);
+    lastRunLabel_->setObjectName("lastRun");
+    for (QLabel* label : {nextRunLabel_, lastRunLabel_}) {
+        label->setTextFormat(Qt::PlainText);
+        lines->addWidget(label);
+    }
+    bar->addWidget(texts, 1);
+}
+
+void MainWindow::ShowStatus() {
+    const auto show = [](QLabel* label, const QString& text) {
+        if (label->text() == text) return;
+        label->setText(text);
+        label->setAccessibleName(text);
+        label->setToolTip(text);
+    };
+    show(nextRunLabel_, controller_.NextRunText());
+    show(lastRunLabel_, controller_.LastRunText());
 }
 
 // Every edit goes to the controller as it happens; what the controller changes comes back.
@@ -297,6 +352,8 @@ void MainWindow::BindControls() {
     connect(&c, &RunController::displayStateChanged, this, &MainWindow::ShowDisplayState);
     connect(&c, &RunController::closeWindowRequested, this, &QWidget::close);
     connect(&c, &RunController::programEnded, this, &MainWindow::CloseSecondaryWindows);
+    connect(&c, &RunController::statusChanged, this, &MainWindow::ShowStatus);
+    connect(&c, &RunController::catchUpChanged, catchUpAction_, &QAction::setChecked);
 }
 
 void MainWindow::ShowControls() {

@@ -6,9 +6,11 @@
 #include <array>
 
 class QAbstractButton;
+class QAction;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 
 namespace corvane {
 
@@ -30,6 +32,8 @@ class MainWindow : public QMainWindow {
   private:
     void BuildControls(QWidget* client);
     void BuildMenus();
+    void BuildOptionsMenu(QMenuBar* bar);
+    void BuildStatusLine();
     void BindControls();
     QRect Twips(int left, int top, int width, int height) const;
     QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
@@ -41,6 +45,7 @@ class MainWindow : public QMainWindow {
     void ShowControls();
     void ShowDateAndClock();
     void ShowDisplayState(bool on);
+    void ShowStatus();
     bool ShowingValues() const;
 
     void OpenGraphs();
@@ -65,6 +70,9 @@ class MainWindow : public QMainWindow {
     QAbstractButton* closeAfterRunBox_ = nullptr;
     WrapButton* schedulerSwitch_ = nullptr;
     QLabel* schedulerStateLabel_ = nullptr;
+    QLabel* nextRunLabel_ = nullptr;
+    QLabel* lastRunLabel_ = nullptr;
+    QAction* catchUpAction_ = nullptr;
     bool dateAndClockStale_ = false;  // a refresh came while the window was minimised
 
     QPointer<QWidget> graphWindow_;

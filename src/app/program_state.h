@@ -17,6 +17,7 @@ struct ProgramState {
     double immediateRunCode = 0;     // imcode.txt as read at start-up
     std::int64_t lastTaskId = 0;     // the program last started (0: the start failed)
     SeasonalAverages seasonalAverages{};
+    bool catchUpMissedRuns = false;  // saved as line 12 only while on
 };
 
 }  // namespace corvane

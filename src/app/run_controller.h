@@ -44,6 +44,16 @@ class RunController : public QObject {
     void OpenManager();
     void KeepGraphChoices(const GraphChoiceList& choices) { state_.graphChoices = choices; }
 
+    // Whether a scheduled window that was missed (the computer asleep, the clock set forward)
+    // is made up for by one run as soon as possible. Off unless the user turns it on.
+    bool CatchUpMissedRuns() const { return state_.catchUpMissedRuns; }
+    void SetCatchUpMissedRuns(bool on);
+    // Opens the run log in the system's text viewer.
+    void ViewRunLog();
+    // The status line: when the next scheduled run is due, and what the last run did.
+    QString NextRunText() const;
+    QString LastRunText() const { return lastRunText_; }
+
     const ControlValues& Controls() const { return controls_; }
     // Every edit of a control goes through here.
     template <typename Edit>
@@ -65,6 +75,9 @@ class RunController : public QObject {
     void dateAndClockChanged();
     // The scheduler display state changed: switch caption, state label, which timer runs.
     void displayStateChanged(bool on);
+    // The next-run or last-run text changed.
+    void statusChanged();
+    void catchUpChanged(bool on);
     // Close Program has saved: the main window closes (and then unloads).
     void closeWindowRequested();
     // The program has ended: Close Program or the window's close.
@@ -97,6 +110,7 @@ class RunController : public QObject {
     QTimer* schedulerTimer_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     QTimer* alignedTick_ = nullptr;  // one extra scheduler tick just inside a window's opening
+    QString lastRunText_;
     int runsInProgress_ = 0;         // runs waiting on a message box, nested
     unsigned runGeneration_ = 0;     // counts runs begun; a run begun later supersedes
     bool unloaded_ = false;
