@@ -145,6 +145,20 @@ std::optional<double> FireGate::AlignedTickDelay(const ClockReading& now,
     return best;
 }
 
+bool FireGate::HasFired(int year, int month, int day, double second) const {
+    const Key key{year, month, day, second};
+    for (const Key& done : fired_) {
+        if (done == key) return true;
+    }
+    return false;
+}
+
+void FireGate::MarkFired(int year, int month, int day, double second) {
+    if (HasFired(year, month, day, second)) return;
+    fired_[next_] = Key{year, month, day, second};
+    next_ = (next_ + 1) % fired_.size();
+}
+
 double FireGate::Minutes(const std::string& minutesText) {
     if (!minutesRead_ || minutesText != minutesText_) {
         minutesText_ = minutesText;

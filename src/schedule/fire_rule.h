@@ -37,6 +37,11 @@ public:
     std::optional<double> AlignedTickDelay(const ClockReading& now,
                                            const ScheduleControls& controls,
                                            double horizon = 2.0);
+    // Whether the window that opens at second S of the given date has had its run, and marking
+    // it so (for a window run late, after the clock stepped over it), so that no window runs
+    // twice. The memory holds the last eight windows.
+    bool HasFired(int year, int month, int day, double second) const;
+    void MarkFired(int year, int month, int day, double second);
     // (implementation-private memory follows)
 private:
     double Minutes(const std::string& minutesText);

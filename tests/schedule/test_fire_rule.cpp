@@ -153,6 +153,27 @@ TEST(FireGate, RemembersRecentWindowsWhenTheMinutesChangeOften) {
     }
 }
 
+TEST(FireGate, AnswersAndTakesMarksOfWindowsRunLate) {
+    FireGate gate;
+    const ScheduleControls c = Controls(2, "30");
+    const double s = ScheduledSecond(2, "30");
+    EXPECT_FALSE(gate.HasFired(2027, 3, 16, s));
+    ASSERT_TRUE(gate.ShouldFire(At(Clock(2, 30, 0.4)), c));
+    EXPECT_TRUE(gate.HasFired(2027, 3, 16, s));
+    EXPECT_FALSE(gate.HasFired(2027, 3, 17, s)) << "another date";
+    EXPECT_FALSE(gate.HasFired(2027, 3, 16, s + 60)) << "another minute";
+
+    // A window run late (after the clock stepped over it) and marked: when the clock comes
+    // back into it, the tick does not run it again. Marking twice keeps one entry.
+    gate.MarkFired(2027, 3, 17, s);
+    gate.MarkFired(2027, 3, 17, s);
+    EXPECT_FALSE(gate.ShouldFire(At(Clock(2, 30, 0.4), 3, 17), c));
+    for (int day = 18; day < 24; ++day) gate.MarkFired(2027, 3, day, s);
+    EXPECT_TRUE(gate.HasFired(2027, 3, 16, s)) << "eight windows are remembered";
+    gate.MarkFired(2027, 3, 24, s);
+    EXPECT_FALSE(gate.HasFired(2027, 3, 16, s)) << "the oldest gives way";
+}
+
 TEST(AlignedTickDelay, LandsJustInsideAWindowOpeningSoon) {
     struct Case {
         int hour;

@@ -1,0 +1,97 @@
+#include "schedule/missed_windows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kWindowSeconds = 3.0;
+constexpr int kDaysAhead = 8;
+
+// Calls visit(start, openEnd) for every window of the day `dayNumber`, if its weekday is
+// checked: start is the window's date with S as its seconds, openEnd the wall seconds at which
+// it closes (at midnight for a window that would reach past it).
+template <typename Visit>
+void ForEachWindowOfDay(double dayNumber, const ScheduleControls& controls, Visit visit) {
+    const std::optional<WallTime> day = WallTime::FromWallSeconds(dayNumber * kSecondsPerDay);
+    if (!day || !controls.dayChecked[static_cast<std::size_t>(day->weekday - 1)]) return;
+    for (int h = 0; h < 24; ++h) {
+        if (!controls.hourSelected[static_cast<std::size_t>(h)]) continue;
+        const double second = ScheduledSecond(h, controls.minutesText);
+        if (!(second >= 0.0 && second < kSecondsPerDay)) continue;  // also NaN
+        WallTime start = *day;
+        start.secondsOfDay = second;
+        const double openEnd =
+            dayNumber * kSecondsPerDay + std::min(second + kWindowSeconds, kSecondsPerDay);
+        visit(start, openEnd);
+    }
+}
+
+bool AnyDayChecked(const ScheduleControls& controls) {
+    return std::any_of(controls.dayChecked.begin(), controls.dayChecked.end(),
+                       [](bool checked) { return checked; });
+}
+
+bool Fired(const FireGate* gate, const WallTime& window) {
+    return gate && gate->HasFired(window.year, window.month, window.day, window.secondsOfDay);
+}
+
+}  // namespace
+
+std::optional<WallTime> NextScheduledWindow(const ClockReading& now,
+                                            const ScheduleControls& controls,
+                                            const FireGate* gate) {
+    const WallTime today = WallTime::FromReading(now);
+    const double nowWall = today.WallSeconds();
+    std::optional<WallTime> best;
+    for (int k = 0; k <= kDaysAhead && !best; ++k) {
+        ForEachWindowOfDay(today.DayNumber() + k, controls,
+                           [&](const WallTime& start, double openEnd) {
+                               if (openEnd <= nowWall || Fired(gate, start)) return;
+                               if (!best || start.secondsOfDay < best->secondsOfDay) best = start;
+                           });
+    }
+    return best;
+}
+
+std::string NextRunText(const ClockReading& now, const ScheduleControls& controls, bool schedulerOn,
+                        const FireGate* gate) {
+    if (!schedulerOn) return "Next run: none (Scheduler OFF)";
+    if (!AnyDayChecked(controls)) return "Next run: none (no day checked)";
+    const std::optional<WallTime> next = NextScheduledWindow(now, controls, gate);
+    if (!next) return "Next run: none (the hour and minutes give no time of day)";
+    return "Next run: " + DisplayText(*next);
+}
+
+std::vector<WallTime> WindowsBetween(const WallTime& after, const WallTime& upTo,
+                                     const ScheduleControls& controls) {
+    std::vector<WallTime> windows;
+    const double upToWall = upTo.WallSeconds();
+    const double from = std::max(after.WallSeconds(), upToWall - kSecondsPerDay);
+    if (!(from < upToWall)) return windows;
+    for (double day = std::floor(from / kSecondsPerDay); day <= upTo.DayNumber(); ++day) {
+        ForEachWindowOfDay(day, controls, [&](const WallTime& start, double openEnd) {
+            const double startWall = start.WallSeconds();
+            if (startWall > from && openEnd <= upToWall) windows.push_back(start);
+        });
+    }
+    std::sort(windows.begin(), windows.end(), [](const WallTime& a, const WallTime& b) {
+        return a.WallSeconds() < b.WallSeconds();
+    });
+    return windows;
+}
+
+std::vector<WallTime> MissedWindows(const ClockReading& previous, const ClockReading& current,
+                                    const ScheduleControls& controls, const FireGate* gate) {
+    const WallTime before = WallTime::FromReading(previous);
+    const WallTime now = WallTime::FromReading(current);
+    if (!(now.WallSeconds() - before.WallSeconds() > kClockJumpSeconds)) return {};
+    std::vector<WallTime> missed = WindowsBetween(before, now, controls);
+    std::erase_if(missed, [&](const WallTime& window) { return Fired(gate, window); });
+    return missed;
+}
+
+}  // namespace corvane

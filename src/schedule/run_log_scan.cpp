@@ -1,0 +1,258 @@
+#include "schedule/run_log_scan.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace corvane {
+
+namespace {
+
+constexpr std::string_view kProgram = "rovix.exe";
+
+// A cursor over one line: each Take consumes the expected text or fails.
+struct Cursor {
+    std::string_view rest;
+
+    bool Take(std::string_view expected) {
+        if (rest.substr(0, expected.size()) != expected) return false;
+        rest.remove_prefix(expected.size());
+        return true;
+    }
+    // A whole number with an optional minus sign.
+    std::optional<std::int64_t> Number() {
+        std::size_t n = rest.empty() || rest[0] != '-' ? 0 : 1;
+        const std::size_t digitsStart = n;
+        while (n < rest.size() && n - digitsStart < 18 && rest[n] >= '0' && rest[n] <= '9') ++n;
+        if (n == digitsStart) return std::nullopt;
+        const std::int64_t value = std::stoll(std::string(rest.substr(0, n)));
+        rest.remove_prefix(n);
+        return value;
+    }
+    // Text up to (not including) `stop`.
+    std::optional<std::string_view> Until(std::string_view stop) {
+        const std::size_t at = rest.find(stop);
+        if (at == std::string_view::npos) return std::nullopt;
+        const std::string_view taken = rest.substr(0, at);
+        rest.remove_prefix(at);
+        return taken;
+    }
+};
+
+// "02:30:00" on the line's date, or "2026-12-14 02:30:00".
+std::optional<WallTime> Moment(std::string_view text, const WallTime& line) {
+    if (text.size() == 8) {
+        const std::optional<double> second = ParseTimeOfDay(text);
+        if (!second) return std::nullopt;
+        WallTime t = line;
+        t.secondsOfDay = *second;
+        return t;
+    }
+    return ParseTimestamp(text);
+}
+
+// "2026-10-12", or "day -730504" for a day outside the calendar.
+std::optional<double> PeriodDay(Cursor& c) {
+    if (c.Take("day ")) {
+        const auto text = c.Until(" ");
+        if (!text || text->empty()) return std::nullopt;
+        const std::string number(*text);
+        char* end = nullptr;
+        const double value = std::strtod(number.c_str(), &end);
+        if (end != number.c_str() + number.size() || !std::isfinite(value)) return std::nullopt;
+        return value;
+    }
+    const std::optional<WallTime> date = ParseDate(c.rest.substr(0, 10));
+    if (!date) return std::nullopt;
+    c.rest.remove_prefix(10);
+    return date->DayNumber();
+}
+
+// "period 2026-10-12 to 2026-12-11 (60 days), prior years yes"
+bool ParsePeriod(Cursor& c, RunPeriodInfo& period) {
+    if (!c.Take("period ")) return false;
+    const auto start = PeriodDay(c);
+    if (!start || !c.Take(" to ")) return false;
+    const auto end = PeriodDay(c);
+    if (!end || !c.Take(" (")) return false;
+    const auto days = c.Number();
+    if (!days || *days < INT32_MIN || *days > INT32_MAX || !c.Take(" days), prior years ")) {
+        return false;
+    }
+    period = {*start, *end, static_cast<int>(*days), c.Take("yes")};
+    return period.priorYears || c.Take("no");
+}
+
+std::optional<RunKind> KindOf(Cursor& c) {
+    static constexpr RunKind kKinds[] = {RunKind::Scheduled, RunKind::Immediate, RunKind::Request,
+                                         RunKind::CatchUp};
+    for (const RunKind kind : kKinds) {
+        if (c.Take(RunKindName(kind))) return c.Take(" run") ? std::optional(kind) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool ParseRunLine(Cursor c, LogEntry& entry) {
+    RunRecord& r = entry.record;
+    const std::optional<RunKind> kind = KindOf(c);
+    if (!kind) return false;
+    r.kind = *kind;
+    r.when = entry.at;
+    const bool started = c.Take(" started");
+    if (*kind == RunKind::CatchUp) {
+        if (!c.Take(" (window ")) return false;
+        const auto text = c.Until(" missed)");
+        if (!text || !(r.window = Moment(*text, entry.at)) || !c.Take(" missed)")) return false;
+    }
+    if (started) {
+        if (!c.Take(": ") || !ParsePeriod(c, r.period) || !c.Take(", task ")) return false;
+        const auto task = c.Number();
+        if (!task || !c.rest.empty()) return false;
+        r.outcome = RunOutcome::EndNotSeen;
+        r.task = *task;
+        return true;
+    }
+    if (c.Take(" not made: ")) {
+        r.outcome = RunOutcome::NotMade;
+        r.message = std::string(c.rest);
+        return true;
+    }
+    if (!c.Take(": ") || !c.Take(kProgram) || !c.Take(" could not be started")) return false;
+    r.outcome = RunOutcome::CouldNotStart;
+    if (c.Take(" (") && !c.rest.empty() && c.rest.back() == ')') {
+        c.rest.remove_suffix(1);
+        r.message = std::string(c.rest);
+    }
+    return true;
+}
+
+bool ParseEndLine(Cursor c, RunRecord& r) {
+    if (!c.Take(kProgram) || !c.Take(" (task ")) return false;
+    const auto task = c.Number();
+    if (!task || !c.Take(") ")) return false;
+    r.task = *task;
+    std::optional<std::int64_t> code;
+    if (c.Take("crashed (signal ")) {
+        r.outcome = RunOutcome::Crashed;
+        code = c.Number();
+        if (!c.Take(")")) return false;
+    } else if (c.Take("finished with exit code ") || c.Take("ended with exit code ")) {
+        r.outcome = RunOutcome::Exited;
+        code = c.Number();
+    }
+    if (!code || *code < INT32_MIN || *code > INT32_MAX || !c.Take(" after ")) return false;
+    r.code = static_cast<int>(*code);
+    const std::optional<double> seconds = ParseDuration(c.rest);
+    if (!seconds) return false;
+    r.seconds = *seconds;
+    return true;
+}
+
+bool ParseMissedLine(Cursor c, LogEntry& entry) {
+    RunRecord& r = entry.record;
+    r.outcome = RunOutcome::Missed;
+    if (!c.Take("scheduled window ")) return false;
+    const auto window = c.Until(" missed (");
+    if (!window || !c.Take(" missed (")) return false;
+    const std::optional<WallTime> when = Moment(*window, entry.at);
+    if (!when) return false;
+    r.when = *when;
+    if (c.Take("the program was not running)")) return c.rest.empty();
+    if (!c.Take("clock jumped from ")) return false;
+    const auto from = c.Until(" to ");
+    if (!from || !(r.jumpedFrom = Moment(*from, entry.at))) return false;
+    return c.Take(" to ") && c.rest.size() == 9 && c.rest.back() == ')' &&
+           ParseTimeOfDay(c.rest.substr(0, 8));
+}
+
+// Calls visit(entry) for every known line of the text, in order.
+template <typename Visit>
+void ForEachEntry(std::string_view text, Visit visit) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (const std::optional<LogEntry> entry = ParseLogLine(line)) visit(*entry);
+    }
+}
+
+}  // namespace
+
+std::optional<LogEntry> ParseLogLine(std::string_view line) {
+    if (line.size() < 21 || line.substr(19, 2) != "  ") return std::nullopt;
+    const std::optional<WallTime> at = ParseTimestamp(line.substr(0, 19));
+    if (!at) return std::nullopt;
+    LogEntry entry;
+    entry.at = *at;
+    const Cursor body{line.substr(21)};
+    if (ParseRunLine(body, entry)) {
+        entry.type = LogEntry::Type::RunStart;
+        return entry;
+    }
+    entry.record = RunRecord{};
+    if (ParseEndLine(body, entry.record)) {
+        entry.type = LogEntry::Type::RunEnd;
+        return entry;
+    }
+    entry.record = RunRecord{};
+    if (ParseMissedLine(body, entry)) {
+        entry.type = LogEntry::Type::Missed;
+        return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<RunRecord> LastRunInLog(std::string_view text) {
+    std::optional<RunRecord> run;
+    std::optional<RunRecord> missed;  // only when logged after `run`
+    ForEachEntry(text, [&](const LogEntry& e) {
+        switch (e.type) {
+            case LogEntry::Type::RunStart:
+                run = e.record;
+                missed.reset();
+                break;
+            case LogEntry::Type::RunEnd:
+                if (run && run->outcome == RunOutcome::EndNotSeen && run->task == e.record.task) {
+                    EndRun(*run, e.record.outcome == RunOutcome::Crashed, e.record.code,
+                           e.record.seconds);
+                }
+                break;
+            case LogEntry::Type::Missed:
+                missed = e.record;
+                break;
+        }
+    });
+    return missed ? missed : run;
+}
+
+bool HoldsRunLine(std::string_view text) {
+    bool found = false;
+    ForEachEntry(text, [&](const LogEntry& e) { found |= e.type == LogEntry::Type::RunStart; });
+    return found;
+}
+
+WindowInLog FindWindowInLog(std::string_view text, const WallTime& date, double second) {
+    WindowInLog found;
+    const double whole = std::floor(second);
+    ForEachEntry(text, [&](const LogEntry& e) {
+        const RunRecord& r = e.record;
+        if (e.type == LogEntry::Type::Missed) {
+            if (SameDate(r.when, date) && r.when.secondsOfDay == whole) found.missLogged = true;
+            return;
+        }
+        if (e.type != LogEntry::Type::RunStart) return;
+        if (r.kind == RunKind::Scheduled && SameDate(e.at, date) && e.at.secondsOfDay >= whole &&
+            e.at.secondsOfDay < second + 3.0) {
+            found.runLogged = true;
+        }
+        if (r.kind == RunKind::CatchUp && r.window && SameDate(*r.window, date) &&
+            r.window->secondsOfDay == whole) {
+            found.runLogged = true;
+        }
+    });
+    return found;
+}
+
+}  // namespace corvane

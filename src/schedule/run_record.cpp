@@ -1,0 +1,185 @@
+#include "schedule/run_record.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* kProgram = "rovix.exe";
+
+// A moment on a log line: the time alone when it falls on the line's date, else date and time.
+std::string MomentText(const WallTime& t, const WallTime& line) {
+    return SameDate(t, line) ? TimeText(t) : TimestampText(t);
+}
+
+// "scheduled run", or "catch-up run (window 02:30:00 missed)" before the colon of a log line;
+// `started` puts "started" after "run".
+std::string RunPhrase(const RunRecord& r, const WallTime& at, bool started) {
+    std::string phrase = std::string(RunKindName(r.kind)) + " run";
+    if (started) phrase += " started";
+    if (r.kind == RunKind::CatchUp && r.window) {
+        phrase += " (window " + MomentText(*r.window, at) + " missed)";
+    }
+    return phrase;
+}
+
+std::string TaskText(std::int64_t task) { return std::to_string(task); }
+
+std::string EndText(const RunRecord& r) {
+    if (r.outcome == RunOutcome::Crashed) return "crashed (signal " + std::to_string(r.code) + ")";
+    if (r.code == 0) return "finished with exit code 0";
+    return "ended with exit code " + std::to_string(r.code);
+}
+
+}  // namespace
+
+const char* RunKindName(RunKind kind) {
+    switch (kind) {
+        case RunKind::Scheduled:
+            return "scheduled";
+        case RunKind::Immediate:
+            return "immediate";
+        case RunKind::Request:
+            return "request";
+        case RunKind::CatchUp:
+            return "catch-up";
+    }
+    return "scheduled";
+}
+
+RunRecord StartedRun(RunKind kind, const WallTime& when, std::int64_t task,
+                     const RunPeriodInfo& period) {
+    RunRecord r;
+    r.outcome = RunOutcome::Running;
+    r.kind = kind;
+    r.when = when;
+    r.task = task;
+    r.period = period;
+    return r;
+}
+
+RunRecord FailedStart(RunKind kind, const WallTime& when, std::string reason) {
+    RunRecord r;
+    r.outcome = RunOutcome::CouldNotStart;
+    r.kind = kind;
+    r.when = when;
+    r.message = std::move(reason);
+    return r;
+}
+
+RunRecord RunNotMade(RunKind kind, const WallTime& when, std::string message) {
+    RunRecord r;
+    r.outcome = RunOutcome::NotMade;
+    r.kind = kind;
+    r.when = when;
+    r.message = std::move(message);
+    return r;
+}
+
+RunRecord MissedWindow(const WallTime& windowStart, std::optional<WallTime> jumpedFrom) {
+    RunRecord r;
+    r.outcome = RunOutcome::Missed;
+    r.when = windowStart;
+    r.jumpedFrom = std::move(jumpedFrom);
+    return r;
+}
+
+void EndRun(RunRecord& record, bool crashed, int code, double seconds) {
+    record.outcome = crashed ? RunOutcome::Crashed : RunOutcome::Exited;
+    record.code = code;
+    record.seconds = seconds;
+}
+
+std::string StatusText(const RunRecord& r) {
+    if (r.outcome == RunOutcome::Missed) {
+        return "Missed run: " + DisplayText(r.when) +
+               (r.jumpedFrom ? " (the computer was asleep or the clock was set forward)"
+                             : " (the program was not running)");
+    }
+    std::string text = "Last run: " + DisplayText(r.when) + ", " + RunKindName(r.kind) + " run";
+    const std::string program = std::string(": ") + kProgram;
+    switch (r.outcome) {
+        case RunOutcome::Running:
+            return text + program + " is running (task " + TaskText(r.task) + ")";
+        case RunOutcome::EndNotSeen:
+            return text + program + " was started (task " + TaskText(r.task) + ")";
+        case RunOutcome::Exited:
+            if (r.code == 0) {
+                return text + program + " finished (exit code 0) after " + DurationText(r.seconds);
+            }
+            return text + program + " ended with exit code " + std::to_string(r.code) + " after " +
+                   DurationText(r.seconds);
+        case RunOutcome::Crashed:
+            return text + program + " crashed (signal " + std::to_string(r.code) + ") after " +
+                   DurationText(r.seconds);
+        case RunOutcome::CouldNotStart:
+            return text + program + " could not be started";
+        case RunOutcome::NotMade:
+            return text + " not made: " + OneLine(r.message);
+        case RunOutcome::Missed:
+            break;
+    }
+    return text;
+}
+
+std::string LogLine(const RunRecord& r, const WallTime& at) {
+    std::string line = TimestampText(at) + "  ";
+    switch (r.outcome) {
+        case RunOutcome::Running:
+        case RunOutcome::EndNotSeen:
+            return line + RunPhrase(r, at, true) + ": period " + PeriodDayText(r.period.startDay) +
+                   " to " + PeriodDayText(r.period.endDay) + " (" + std::to_string(r.period.days) +
+                   " days), prior years " + (r.period.priorYears ? "yes" : "no") + ", task " +
+                   TaskText(r.task);
+        case RunOutcome::Exited:
+        case RunOutcome::Crashed:
+            return line + kProgram + " (task " + TaskText(r.task) + ") " + EndText(r) + " after " +
+                   DurationText(r.seconds);
+        case RunOutcome::CouldNotStart: {
+            line += RunPhrase(r, at, false) + ": " + kProgram + " could not be started";
+            std::string reason = OneLine(r.message);
+            if (!reason.empty() && reason.back() == '.') reason.pop_back();
+            return reason.empty() ? line : line + " (" + reason + ")";
+        }
+        case RunOutcome::NotMade:
+            return line + RunPhrase(r, at, false) + " not made: " + OneLine(r.message);
+        case RunOutcome::Missed:
+            line += "scheduled window " + MomentText(r.when, at) + " missed ";
+            if (!r.jumpedFrom) return line + "(the program was not running)";
+            return line + "(clock jumped from " + MomentText(*r.jumpedFrom, at) + " to " +
+                   TimeText(at) + ")";
+    }
+    return line;
+}
+
+std::string OneLine(std::string_view text) {
+    std::string line;
+    bool blank = false;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            blank = true;
+            continue;
+        }
+        if (blank && !line.empty()) line += ' ';
+        blank = false;
+        line += c;
+    }
+    return line;
+}
+
+std::string PeriodDayText(double dayNumber) {
+    if (std::isfinite(dayNumber) && dayNumber == std::floor(dayNumber)) {
+        if (const std::optional<WallTime> t = WallTime::FromWallSeconds(dayNumber * 86400.0)) {
+            return DateText(*t);
+        }
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "day %.15g", dayNumber);
+    return text;
+}
+
+}  // namespace corvane

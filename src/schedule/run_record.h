@@ -1,0 +1,80 @@
+#pragma once
+// The last thing that happened to a run (started, ended, not started, not made, or a scheduled
+// window missed), as one small value: it renders the status line of the main window and the
+// lines of the run log corvanelog.txt.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "schedule/wall_time.h"
+
+namespace corvane {
+
+inline constexpr const char* kRunLogFile = "corvanelog.txt";
+inline constexpr const char* kOldRunLogFile = "corvanelog.old.txt";
+
+enum class RunKind { Scheduled, Immediate, Request, CatchUp };
+
+// "scheduled", "immediate", "request", "catch-up"
+const char* RunKindName(RunKind kind);
+
+enum class RunOutcome {
+    Running,        // rovix.exe started and being watched
+    EndNotSeen,     // rovix.exe started, its end is not known (read back from the log)
+    Exited,         // rovix.exe ended with `code` (0: finished)
+    Crashed,        // rovix.exe was ended by signal `code`
+    CouldNotStart,  // rovix.exe could not be started; `message` holds the reason, if known
+    NotMade,        // the run stopped before starting rovix.exe; `message` is what the user saw
+    Missed,         // a scheduled window passed without its run
+};
+
+// The analysis period a run handed to rovix.exe.
+struct RunPeriodInfo {
+    double startDay = 0;  // day numbers
+    double endDay = 0;
+    int days = 0;
+    bool priorYears = false;
+};
+
+struct RunRecord {
+    RunOutcome outcome = RunOutcome::Running;
+    RunKind kind = RunKind::Scheduled;
+    // When the run started; for Missed, when the missed window opened.
+    WallTime when;
+    std::int64_t task = 0;
+    int code = 0;         // exit code, or the signal when crashed
+    double seconds = 0;   // how long rovix.exe ran, once ended
+    std::string message;  // CouldNotStart: the reason (may be empty); NotMade: the message shown
+    RunPeriodInfo period;
+    // CatchUp: the missed window the run makes up for.
+    std::optional<WallTime> window;
+    // Missed: the clock reading before the jump that stepped over the window; empty when the
+    // window passed while the program was not running.
+    std::optional<WallTime> jumpedFrom;
+};
+
+RunRecord StartedRun(RunKind kind, const WallTime& when, std::int64_t task,
+                     const RunPeriodInfo& period);
+RunRecord FailedStart(RunKind kind, const WallTime& when, std::string reason);
+RunRecord RunNotMade(RunKind kind, const WallTime& when, std::string message);
+RunRecord MissedWindow(const WallTime& windowStart, std::optional<WallTime> jumpedFrom);
+// A watched run's end: Running becomes Exited or Crashed.
+void EndRun(RunRecord& record, bool crashed, int code, double seconds);
+
+// The status line of the main window, e.g. "Last run: Tue 15 Dec 2026 02:30:00, scheduled run:
+// rovix.exe finished (exit code 0) after 14 min 2 s" or "Missed run: Tue 15 Dec 2026 02:30:00
+// (the computer was asleep or the clock was set forward)".
+std::string StatusText(const RunRecord& record);
+
+// The run log line (without line end) for the record's present state, stamped `at`: the start
+// line while Running, the end line once ended, and so on. One line whatever the message holds.
+std::string LogLine(const RunRecord& record, const WallTime& at);
+
+// The text on one line: every run of line breaks and other control characters becomes one blank.
+std::string OneLine(std::string_view text);
+
+// "2026-10-12", or "day -36520" for a day number outside 1901..2099.
+std::string PeriodDayText(double dayNumber);
+
+}  // namespace corvane

@@ -1,0 +1,127 @@
+// The run log file: lines appended with CR LF and never rewritten, the change to a new log at
+// the size limit, failures returned with the system's reason, and the tail read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "schedule/run_log.h"
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace corvane {
+namespace {
+
+using Dir = testing::ScopedWorkDir;
+
+const std::string kRunLine =
+    "2026-12-15 02:30:00  scheduled run started: period 2026-10-12 to 2026-12-11 (60 days), "
+    "prior years yes, task 4711";
+const std::string kMissedLine =
+    "2026-12-16 08:00:05  scheduled window 02:30:00 missed (the program was not running)";
+
+TEST(RunLog, AppendsLinesWithCrLfAndKeepsWhatWasThere) {
+    Dir dir;
+    Dir::Write("corvanelog.txt", "older line\r\nno line end");
+    const RunLog log;
+    for (const char* line : {"first", "second"}) {
+        const LogWriteResult r = log.Append(line);
+        EXPECT_TRUE(r.written) << r.problem;
+        EXPECT_EQ(r.problem, "");
+    }
+    EXPECT_EQ(Dir::Read("corvanelog.txt"), "older line\r\nno line endfirst\r\nsecond\r\n");
+    EXPECT_FALSE(Dir::Exists("corvanelog.old.txt"));
+}
+
+TEST(RunLog, ANewLogBeginsOnceTheLimitIsReached) {
+    Dir dir;
+    Dir::Write("corvanelog.old.txt", "the log before the last\r\n");
+    const RunLog log("corvanelog.txt", "corvanelog.old.txt", 30);
+    // 12 bytes a line: the third line brings the log to 36 bytes, past 30.
+    for (const char* line : {"line 1....", "line 2....", "line 3...."}) {
+        ASSERT_TRUE(log.Append(line).written);
+    }
+    EXPECT_EQ(Dir::Read("corvanelog.old.txt"), "the log before the last\r\n");
+    ASSERT_TRUE(log.Append("line 4....").written);
+    EXPECT_EQ(Dir::Read("corvanelog.old.txt"), "line 1....\r\nline 2....\r\nline 3....\r\n");
+    EXPECT_EQ(Dir::Read("corvanelog.txt"), "line 4....\r\n");
+}
+
+TEST(RunLog, AFailedWriteIsReportedNotThrown) {
+    Dir dir;
+    // A folder in the log's place: refused before opening, naming the file.
+    std::filesystem::create_directory("corvanelog.txt");
+    LogWriteResult r = RunLog().Append("line");
+    EXPECT_FALSE(r.written);
+    EXPECT_NE(r.problem.find("corvanelog.txt"), std::string::npos) << r.problem;
+    EXPECT_NE(r.problem.find("folder"), std::string::npos) << r.problem;
+
+    // A log that cannot be opened gives the system's reason.
+    r = RunLog("no such folder/corvanelog.txt").Append("line");
+    EXPECT_FALSE(r.written);
+    EXPECT_NE(r.problem.find("no such folder/corvanelog.txt"), std::string::npos) << r.problem;
+    EXPECT_NE(r.problem.find("No such file or directory"), std::string::npos) << r.problem;
+
+    // The old log's place taken by a folder: the line still goes into the full log.
+    std::filesystem::remove("corvanelog.txt");
+    std::filesystem::create_directory("old");
+    const RunLog log("corvanelog.txt", "old", 5);
+    ASSERT_TRUE(log.Append("first line").written);
+    r = log.Append("second line");
+    EXPECT_TRUE(r.written);
+    EXPECT_NE(r.problem.find("could not be renamed"), std::string::npos) << r.problem;
+    EXPECT_EQ(Dir::Read("corvanelog.txt"), "first line\r\nsecond line\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory("old"));
+}
+
+#ifndef _WIN32
+TEST(RunLog, APipeInTheLogsPlaceIsNeverOpened) {
+    Dir dir;
+    // Opening a pipe with no writer would wait for ever.
+    ASSERT_EQ(::mkfifo("corvanelog.txt", 0600), 0);
+    const LogWriteResult r = RunLog().Append("line");
+    EXPECT_FALSE(r.written);
+    EXPECT_NE(r.problem.find("pipe"), std::string::npos) << r.problem;
+    EXPECT_EQ(ReadFileTail("corvanelog.txt"), "");
+}
+#endif
+
+TEST(ReadFileTail, BeginsAtTheFirstWholeLineOfTheTail) {
+    Dir dir;
+    Dir::Write("log", "aaaa\r\nbbbb\r\ncccc\r\n");  // 18 bytes, lines of 6
+    struct Case {
+        std::size_t maxBytes;
+        const char* tail;
+    };
+    const Case cases[] = {
+        {100, "aaaa\r\nbbbb\r\ncccc\r\n"},
+        {18, "aaaa\r\nbbbb\r\ncccc\r\n"},
+        {12, "bbbb\r\ncccc\r\n"},  // the tail begins exactly at a line
+        {11, "cccc\r\n"},          // the cut line is dropped
+        {3, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadFileTail("log", c.maxBytes), c.tail) << c.maxBytes;
+    EXPECT_EQ(ReadFileTail("missing"), "");
+    std::filesystem::create_directory("folder");
+    EXPECT_EQ(ReadFileTail("folder"), "");
+}
+
+TEST(RunLog, RecentTextReachesIntoTheOldLogOnlyWithoutARunLine) {
+    Dir dir;
+    const RunLog log;
+    Dir::Write("corvanelog.old.txt", kRunLine + "\r\n");
+    Dir::Write("corvanelog.txt", kMissedLine + "\r\n");
+    EXPECT_EQ(log.RecentText(), kRunLine + "\r\n" + kMissedLine + "\r\n");
+    Dir::Write("corvanelog.txt", kRunLine + "\r\n" + kMissedLine + "\r\n");
+    EXPECT_EQ(log.RecentText(), kRunLine + "\r\n" + kMissedLine + "\r\n");
+    // An old log cut short by a crash still ends its last line.
+    Dir::Write("corvanelog.old.txt", kRunLine);
+    Dir::Write("corvanelog.txt", kMissedLine + "\r\n");
+    EXPECT_EQ(log.RecentText(), kRunLine + "\r\n" + kMissedLine + "\r\n");
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,206 @@
+// Reading the run log back: every line the log writes reads back as what was written; the last
+// run and the windows already run are found among garbled, cut and unknown lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/day_number.h"
+#include "schedule/run_log_scan.h"
+
+namespace corvane {
+namespace {
+
+WallTime At(int y, int m, int d, int h, int min, double s) {
+    const double wall = DayNumber(m, d, y) * 86400.0 + 3600.0 * h + 60.0 * min + s;
+    return *WallTime::FromWallSeconds(wall);
+}
+
+RunPeriodInfo Period() { return {DayNumber(10, 12, 2026), DayNumber(12, 11, 2026), 60, true}; }
+
+// Log text from lines, CR LF after each.
+std::string Log(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
+    const WallTime start = At(2026, 12, 15, 2, 30, 0);
+    RunRecord catchUp = StartedRun(RunKind::CatchUp, At(2026, 12, 16, 8, 0, 5), 99, Period());
+    catchUp.window = start;
+    RunRecord catchUpFailed = FailedStart(RunKind::CatchUp, catchUp.when, "it is a folder");
+    catchUpFailed.window = start;
+    RunRecord exited = StartedRun(RunKind::Scheduled, start, 4711, Period());
+    EndRun(exited, false, -1, 3782);
+    RunRecord crashed = exited;
+    EndRun(crashed, true, 11, 2);
+
+    struct Case {
+        RunRecord record;
+        WallTime at;
+        LogEntry::Type type;
+    };
+    const Case cases[] = {
+        {StartedRun(RunKind::Scheduled, start, 4711, Period()), start, LogEntry::Type::RunStart},
+        {StartedRun(RunKind::Request, start, 1, Period()), start, LogEntry::Type::RunStart},
+        {catchUp, catchUp.when, LogEntry::Type::RunStart},
+        {catchUpFailed, catchUp.when, LogEntry::Type::RunStart},
+        {FailedStart(RunKind::Immediate, start, ""), start, LogEntry::Type::RunStart},
+        {RunNotMade(RunKind::Scheduled, start, "Text1 (\"6o\") is not a number: (x) y"), start,
+         LogEntry::Type::RunStart},
+        {exited, At(2026, 12, 15, 3, 33, 2), LogEntry::Type::RunEnd},
+        {crashed, At(2026, 12, 15, 2, 30, 2), LogEntry::Type::RunEnd},
+        {MissedWindow(At(2026, 12, 14, 23, 30, 0), At(2026, 12, 14, 23, 0, 0)),
+         At(2026, 12, 15, 0, 10, 0), LogEntry::Type::Missed},
+        {MissedWindow(start, std::nullopt), At(2026, 12, 15, 8, 0, 5), LogEntry::Type::Missed},
+    };
+    for (const Case& c : cases) {
+        const std::string line = LogLine(c.record, c.at);
+        SCOPED_TRACE(line);
+        const std::optional<LogEntry> e = ParseLogLine(line);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->type, c.type);
+        EXPECT_EQ(TimestampText(e->at), TimestampText(c.at));
+        const RunRecord& r = e->record;
+        // The reader does not know whether a started rovix.exe is still running.
+        const RunOutcome expected =
+            c.record.outcome == RunOutcome::Running ? RunOutcome::EndNotSeen : c.record.outcome;
+        EXPECT_EQ(r.outcome, expected);
+        EXPECT_EQ(r.task, c.record.task);
+        EXPECT_EQ(r.code, c.record.code);
+        EXPECT_EQ(r.seconds, c.record.seconds);
+        // The line written for the entry read back is the same line.
+        EXPECT_EQ(LogLine(r, e->at), line);
+    }
+}
+
+TEST(ParseLogLine, ForeignAndDamagedLinesAreNotEntries) {
+    const char* lines[] = {
+        "",
+        "2026-12-15 02:30:00",
+        "2026-12-15 02:30:00  ",
+        "2026-12-15 02:30:00 scheduled run: rovix.exe could not be started",  // one blank
+        "2026-12-15 02:30:00  weekly run started: period x, task 5",
+        "2026-12-15 02:30:00  scheduled run started: period 2026-10-12 to 2026-12-11 (60 d",
+        "2026-12-15 02:30:00  scheduled run started: period ..., task 47x1",
+        "2026-12-15 02:44:02  rovix.exe (task 4711) finished with exit code 0 after 14 min",
+        "2026-12-15 02:44:02  rovix.exe (task 4711) crashed (signal 11 after 2 s",
+        "2026-12-15 02:44:02  rovix.exe (task 4711) finished with exit code 99999999999 after 2 s",
+        "2026-12-15 02:40:00  scheduled window 02:30:00 missed (clock jumped from 02:29:58 to",
+        "2026-12-15 02:40:00  scheduled window 25:30:00 missed (the program was not running)",
+        "2026-12-15 02:40:00  catch-up run started: period 2026-10-12 to 2026-12-11, task 4",
+        "2026-02-30 02:30:00  scheduled run: rovix.exe could not be started",
+        "26-12-15 02:30:00  scheduled run: rovix.exe could not be started",
+        "\xEF\xBB\xBF\xFF\xFE garbage \x01\x02",
+    };
+    for (const char* line : lines) EXPECT_FALSE(ParseLogLine(line).has_value()) << line;
+}
+
+TEST(LastRunInLog, StartLineWithTheEndOfItsTaskOrALaterMissedWindow) {
+    const std::string start1 =
+        "2026-12-14 02:30:00  scheduled run started: period 2026-10-11 to 2026-12-10 (60 days), "
+        "prior years yes, task 4700";
+    const std::string end1 =
+        "2026-12-14 02:31:00  rovix.exe (task 4700) ended with exit code 3 after 1 min 0 s";
+    const std::string start2 =
+        "2026-12-15 02:30:00  scheduled run started: period 2026-10-12 to 2026-12-11 (60 days), "
+        "prior years yes, task 4711";
+    const std::string end2 =
+        "2026-12-15 02:44:02  rovix.exe (task 4711) finished with exit code 0 after 14 min 2 s";
+    const std::string missed =
+        "2026-12-16 08:00:05  scheduled window 02:30:00 missed (the program was not running)";
+    const std::string notMade =
+        "2026-12-16 09:00:00  immediate run not made: The period box must hold a number.";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* status;  // nullptr: no last run
+    };
+    const Case cases[] = {
+        {"empty log", "", nullptr},
+        {"only foreign lines", Log({"hello", "", end1}), nullptr},
+        {"run and its end", Log({start1, end1, start2, end2}),
+         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe finished (exit code 0) "
+         "after 14 min 2 s"},
+        {"end not logged", Log({start1, end1, start2}),
+         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe was started (task 4711)"},
+        {"the end of an earlier task", Log({start1, start2, end1}),
+         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe was started (task 4711)"},
+        {"missed after the run", Log({start2, end2, missed}),
+         "Missed run: Wed 16 Dec 2026 02:30:00 (the program was not running)"},
+        {"run after the missed window", Log({missed, start2, end2}),
+         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe finished (exit code 0) "
+         "after 14 min 2 s"},
+        {"run not made", Log({start2, end2, notMade}),
+         "Last run: Wed 16 Dec 2026 09:00:00, immediate run not made: The period box must hold a "
+         "number."},
+        // A tail cut in the middle of a line, lines with LF only, a line cut by a crash at the
+        // end and garbage in between.
+        {"damaged log",
+         "2-15 02:30:00  scheduled run: rovix.exe could not be started\r\n" + start2 +
+             "\n\x01\xFFgarbage\r\n\r\n" + end2 + "\n2026-12-16 02:30:00  scheduled run sta",
+         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe finished (exit code 0) "
+         "after 14 min 2 s"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<RunRecord> last = LastRunInLog(c.text);
+        if (!c.status) {
+            EXPECT_FALSE(last.has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(last.has_value()) << c.name;
+        EXPECT_EQ(StatusText(*last), c.status) << c.name;
+    }
+    EXPECT_TRUE(HoldsRunLine(Log({missed, notMade})));
+    EXPECT_FALSE(HoldsRunLine(Log({missed, end2, "2026-12-15 02:30:00  scheduled run sta"})));
+}
+
+TEST(FindWindowInLog, RunsAndMissesOfOneWindow) {
+    const double s = 9000.0;  // 02:30:00
+    const WallTime day = At(2026, 12, 15, 0, 0, 0);
+    const std::string period =
+        ": period 2026-10-12 to 2026-12-11 (60 days), prior years no, task 7";
+    struct Case {
+        std::string line;
+        bool run, miss;
+    };
+    const Case cases[] = {
+        {"2026-12-15 02:30:00  scheduled run started" + period, true, false},
+        {"2026-12-15 02:30:02  scheduled run started" + period, true, false},
+        {"2026-12-15 02:30:03  scheduled run started" + period, false, false},
+        {"2026-12-15 02:29:59  scheduled run started" + period, false, false},
+        {"2026-12-14 02:30:00  scheduled run started" + period, false, false},
+        {"2026-12-15 02:30:00  immediate run started" + period, false, false},
+        {"2026-12-15 02:30:01  scheduled run: rovix.exe could not be started (busy)", true, false},
+        {"2026-12-15 02:30:01  scheduled run not made: cvrt.txt cannot be written.", true, false},
+        {"2026-12-15 02:40:01  catch-up run started (window 02:30:00 missed)" + period, true,
+         false},
+        {"2026-12-16 00:00:10  catch-up run started (window 2026-12-15 02:30:00 missed)" + period,
+         true, false},
+        {"2026-12-15 02:40:01  catch-up run started (window 02:31:00 missed)" + period, false,
+         false},
+        {"2026-12-15 02:40:00  scheduled window 02:30:00 missed (clock jumped from 02:29:58 to "
+         "02:40:00)",
+         false, true},
+        {"2026-12-16 08:00:05  scheduled window 2026-12-15 02:30:00 missed (the program was not "
+         "running)",
+         false, true},
+        {"2026-12-15 08:00:05  scheduled window 02:30:00 missed (the program was not running)"
+         " and more",
+         false, false},
+    };
+    for (const Case& c : cases) {
+        const WindowInLog found = FindWindowInLog(Log({"noise", c.line, "noise"}), day, s);
+        EXPECT_EQ(found.runLogged, c.run) << c.line;
+        EXPECT_EQ(found.missLogged, c.miss) << c.line;
+    }
+
+    // Minutes 59.99 of 11 PM open the window at 23:59:59.4; its run is logged at 23:59:59.
+    const WindowInLog late =
+        FindWindowInLog(Log({"2026-12-15 23:59:59  scheduled run started" + period}), day, 86399.4);
+    EXPECT_TRUE(late.runLogged);
+}
+
+}  // namespace
+}  // namespace corvane
