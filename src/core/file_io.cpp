@@ -7,6 +7,13 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 namespace corvane {
 
@@ -83,41 +90,69 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
     return bytes;
 }
 
+namespace {
+
+// Creates `path` as a new file for writing. Fails with EEXIST when anything already has that
+// name: a file, a folder or a link, which is never followed.
+std::FILE* CreateNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // The exclusive mode "x" of fopen is missing from the older C runtime that mingw-w64 links.
+    const int fd =
+        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (file == nullptr) _close(fd);
+    return file;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    RemoveStaleTemporaries(target);
+    RemoveStaleTemporaries(std::filesystem::path(path));
+    // A few names, in case another write or a planted link already holds one.
     std::random_device rd;
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(rd() % 1000000);
-    {
+    std::vector<std::string> temporaries;
+    for (int i = 0; i < 4; ++i)
+        temporaries.push_back(path + ".tmp" + std::to_string(rd() % 1000000));
+    return WriteFileThrough(path, bytes, temporaries, error);
+}
+
+bool WriteFileThrough(const std::string& path, const std::string& bytes,
+                      const std::vector<std::string>& temporaries, std::string& error) {
+    namespace fs = std::filesystem;
+    for (const std::string& name : temporaries) {
+        const fs::path temp(name);
         errno = 0;
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
+        std::FILE* out = CreateNewFile(temp);
+        if (out == nullptr) {
             const int reason = errno;
+            if (reason == EEXIST) continue;
             error = reason != 0 ? std::generic_category().message(reason)
                                 : std::string("the folder does not allow new files");
             return false;
         }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (std::fclose(out) != 0 || !written) {
             std::error_code ignored;
             fs::remove(temp, ignored);
             error = "the disk is full or the file cannot be written";
             return false;
         }
+        std::error_code ec;
+        fs::rename(temp, fs::path(path), ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            error = ec.message();
+            return false;
+        }
+        return true;
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        error = ec.message();
-        return false;
-    }
-    return true;
+    error = "every temporary name beside the file is taken";
+    return false;
 }
 
 bool RemoveFile(const std::string& path) {

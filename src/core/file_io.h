@@ -1,9 +1,11 @@
 #pragma once
 // Whole-file reading and writing. Files are written completely or not at all: the bytes go to a
-// temporary file in the same folder, which then replaces the old file in one rename.
+// temporary file in the same folder, created new (never through an existing file or link), which
+// then replaces the old file in one rename.
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -17,6 +19,12 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
 // Writes `bytes` to `path` atomically. On failure returns false, leaves any old file intact
 // and puts a short reason into `error`.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
+
+// WriteFileAtomically through the first of the temporary names `temporaries` (in the same folder
+// as `path`) that is free. The temporary file is created new: a name already taken by anything,
+// a link included, is passed over and left alone, so a planted link never redirects the write.
+bool WriteFileThrough(const std::string& path, const std::string& bytes,
+                      const std::vector<std::string>& temporaries, std::string& error);
 
 // Deletes a file; true when it is gone afterwards.
 bool RemoveFile(const std::string& path);

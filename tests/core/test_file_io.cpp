@@ -48,6 +48,37 @@ TEST(WriteFileAtomically, RemovesOnlyOldLeftoversOfTheSameFile) {
     for (const char* name : keptNames) EXPECT_TRUE(fs::exists(name)) << name;
 }
 
+// A link planted under a temporary name, pointing out of the folder, is never written through:
+// the name counts as taken and the next one is used. Links to an existing file and to nothing
+// (a write through a dangling link would create its target).
+TEST(WriteFileThrough, NeverFollowsALinkUnderATemporaryName) {
+    Dir dir;
+    fs::create_directory("nubra");
+    Dir::Write("precious.txt", "keep me\r\n");
+    std::error_code ec;
+    fs::create_symlink("../precious.txt", "nubra/cvrtinit.txt.tmp1", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    fs::create_symlink("../created.txt", "nubra/cvrtinit.txt.tmp2");
+    const std::vector<std::string> planted = {"nubra/cvrtinit.txt.tmp1", "nubra/cvrtinit.txt.tmp2"};
+
+    std::string error;
+    EXPECT_TRUE(WriteFileThrough("nubra/cvrtinit.txt", "new\r\n",
+                                 {planted[0], planted[1], "nubra/cvrtinit.txt.tmp3"}, error))
+        << error;
+    EXPECT_EQ(ReadWholeFile("nubra/cvrtinit.txt"), std::optional<std::string>("new\r\n"));
+    EXPECT_EQ(ReadWholeFile("precious.txt"), std::optional<std::string>("keep me\r\n"));
+    EXPECT_FALSE(fs::exists("created.txt"));
+    for (const std::string& link : planted) EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_FALSE(fs::exists("nubra/cvrtinit.txt.tmp3"));
+
+    // Every name taken: the write fails with a reason, the old file and the links' targets stay.
+    EXPECT_FALSE(WriteFileThrough("nubra/cvrtinit.txt", "newer\r\n", planted, error));
+    EXPECT_NE(error.find("taken"), std::string::npos) << error;
+    EXPECT_EQ(ReadWholeFile("nubra/cvrtinit.txt"), std::optional<std::string>("new\r\n"));
+    EXPECT_EQ(ReadWholeFile("precious.txt"), std::optional<std::string>("keep me\r\n"));
+    EXPECT_FALSE(fs::exists("created.txt"));
+}
+
 TEST(ReadWholeFile, MissingFileOrFolderGivesNothing) {
     Dir dir;
     fs::create_directory("correc.txt");
