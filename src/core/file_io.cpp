@@ -31,7 +31,7 @@ std::optional<std::string> ReadStream(const std::string& path) {
         in.read(bytes.data(), size);
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     } else {
-        // Not seekable (a pipe, a special file): read it as a stream.
+        // No size known (files of the system's process folders report 0): read it as a stream.
         in.clear();
         in.seekg(0, std::ios::beg);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -42,10 +42,34 @@ std::optional<std::string> ReadStream(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    // A folder opens like a file on some systems and reports a nonsense size.
+std::string SpecialFileKind(const std::string& path) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    const fs::file_status status = fs::status(path, ec);  // follows links
+    switch (status.type()) {
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a pipe";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        case fs::file_type::regular:
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+        case fs::file_type::unknown:
+            return {};  // a regular file, or nothing that opening would not report
+        default:
+            return "a special file";
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    // Only regular files: a FIFO would hold the program up, a device give bytes without end, and
+    // a folder opens like a file on some systems.
+    if (!SpecialFileKind(path).empty()) return std::nullopt;
     try {
         return ReadStream(path);
     } catch (const std::exception&) {
@@ -79,8 +103,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
 }  // namespace
 
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    if (!SpecialFileKind(path).empty()) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes(maxBytes, '\0');

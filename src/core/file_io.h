@@ -9,11 +9,17 @@
 
 namespace corvane {
 
-// The file's bytes, or empty when it cannot be opened or read.
+// Only regular files are read (links are followed). What a path names when it is something
+// else: "a folder", "a pipe", "a socket", "a device" or "a special file". Empty for a regular
+// file, and when nothing is there or the path cannot be examined (opening then tells).
+std::string SpecialFileKind(const std::string& path);
+
+// The file's bytes, or empty when it cannot be opened or read or is not a regular file.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-// At most the first `maxBytes` bytes of the file, or empty when it cannot be opened. For files
-// of which only the beginning matters, so that a huge file costs no memory.
+// At most the first `maxBytes` bytes of the file, or empty when it cannot be opened or is not a
+// regular file (never waited on, as a FIFO would be). For files of which only the beginning
+// matters, so that a huge file costs no memory.
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes);
 
 // Writes `bytes` to `path` atomically. On failure returns false, leaves any old file intact

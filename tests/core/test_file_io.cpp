@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/file_io.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -96,6 +97,45 @@ TEST(ReadFileStart, TakesOnlyTheBeginning) {
     EXPECT_EQ(ReadFileStart("short.txt", 4096), std::optional<std::string>("21"));
     EXPECT_FALSE(ReadFileStart("absent.txt", 4096).has_value());
 }
+
+#ifndef _WIN32
+// Only regular files are read: a folder, a FIFO or a device under the name of a small file is no
+// file at all, never waited on and never read without end.
+TEST(ReadFileStart, SpecialFilesCountAsAbsent) {
+    Dir dir;
+    fs::create_directory("cvrtinit.txt");
+    ASSERT_TRUE(testing::MakeFifo("imcode.txt"));
+    fs::create_symlink("/dev/zero", "zero.txt");
+    fs::create_symlink("/dev/urandom", "random.txt");
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"cvrtinit.txt", "a folder"},
+        {"imcode.txt", "a pipe"},
+        {"zero.txt", "a device"},
+        {"random.txt", "a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SpecialFileKind(c.name), c.kind);
+        const auto start =
+            testing::WithoutWaiting([&] { return ReadFileStart(c.name, 4096); }, "imcode.txt");
+        ASSERT_TRUE(start.has_value()) << "still waiting after 5 s";
+        ASSERT_FALSE(start->has_value());
+        const auto whole =
+            testing::WithoutWaiting([&] { return ReadWholeFile(c.name); }, "imcode.txt");
+        ASSERT_TRUE(whole.has_value()) << "still waiting after 5 s";
+        EXPECT_FALSE(whole->has_value());
+    }
+    // A link to a regular file is read through it.
+    Dir::Write("real.txt", "20\r\n");
+    fs::create_symlink("real.txt", "link.txt");
+    EXPECT_EQ(SpecialFileKind("link.txt"), "");
+    EXPECT_EQ(ReadFileStart("link.txt", 4096), std::optional<std::string>("20\r\n"));
+    EXPECT_EQ(SpecialFileKind("absent.txt"), "");
+}
+#endif
 
 }  // namespace
 }  // namespace corvane
