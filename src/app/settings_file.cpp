@@ -14,7 +14,6 @@ struct RawItem {
     bool quoted = false;
 };
 
-
 // Items of one line: they end at a comma, leading blanks are skipped, and the double quotes
 // around a text are removed (a comma inside them belongs to the text).
 std::vector<RawItem> SplitItems(std::string_view line) {
@@ -77,8 +76,9 @@ class LineSource {
         if (!line) return std::nullopt;
         return ItemNumber(SplitItems(*line).front());
     }
+    // An item as a number; double quotes around it were removed when it was read, so "60"
+    // is 60 as well.
     static std::optional<double> ItemNumber(const RawItem& item) {
-        if (item.quoted) return std::nullopt;
         const std::optional<double> value = StrictNumber(item.text, '.');
         // Also refused: numbers whose written form (15 digits) would overflow when read back.
         if (!value || !(std::fabs(*value) <= 1.79769313486231e308)) return std::nullopt;
@@ -93,6 +93,14 @@ class LineSource {
 std::optional<int> ZeroOrOne(std::optional<double> value) {
     if (!value || (*value != 0 && *value != 1)) return std::nullopt;
     return static_cast<int>(*value);
+}
+
+// A number stored into a small whole-number variable: halves to the even neighbour, held within
+// the 16-bit range.
+std::optional<int> SmallWholeNumber(std::optional<double> value) {
+    if (!value) return std::nullopt;
+    if (const std::optional<int> whole = ToInt16HalfEven(*value)) return whole;
+    return *value < 0 ? -32768 : 32767;
 }
 
 }  // namespace
@@ -126,7 +134,8 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
     if (!src.Ended()) {
         if (!(read.schedulerOn = ZeroOrOne(src.Number()))) return read;
         if (!src.Ended()) {
-            if (!(read.closeAfterRun = ZeroOrOne(src.Number()))) return read;
+            // Line 9 goes into CloseAfterRunFlag, not into the box: any number reads.
+            if (!(read.closeAfterRun = SmallWholeNumber(src.Number()))) return read;
         }
     }
     if (!src.Ended()) {

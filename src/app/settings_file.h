@@ -32,9 +32,10 @@ inline constexpr double kImmediateRunRequest = 20;
 inline constexpr double kImmediateRunDone = 21;
 
 // What start-up read from the settings file, in file order. Reading stops at the first failure
-// (no file, a missing or malformed item, an hour index outside 0..23, a box state other than 0
-// or 1); everything before it is set, everything after it is empty. Lines 8 to 11 are optional:
-// when the file ends before one of them, it is empty and `failed` stays false.
+// (no file, a missing or malformed item, an hour index outside 0..23, a check box state other
+// than 0 or 1); everything before it is set, everything after it is empty. Lines 8 to 11 are
+// optional: when the file ends before one of them, it is empty and `failed` stays false. Double
+// quotes around an item are removed, so a number written in quotes reads as that number.
 struct SettingsRead {
     bool failed = false;
     std::optional<double> reservedField;  // line 1
@@ -45,7 +46,9 @@ struct SettingsRead {
     std::optional<int> runHourIndex;      // line 6, 0..23
     std::optional<double> minutes;        // line 7
     std::optional<int> schedulerOn;       // line 8
-    std::optional<int> closeAfterRun;     // line 9
+    // Line 9, CloseAfterRunFlag: any number, as a whole number (halves to even, held within the
+    // 16-bit range); Check1 is checked only when it is 1.
+    std::optional<int> closeAfterRun;
     // Line 10: the items read before any failure, over the defaults (empty when the line was
     // never reached).
     std::optional<GraphChoiceList> graphChoices;

@@ -7,6 +7,13 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 namespace corvane {
 
@@ -24,7 +31,7 @@ std::optional<std::string> ReadStream(const std::string& path) {
         in.read(bytes.data(), size);
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     } else {
-        // Not seekable (a pipe, a special file): read it as a stream.
+        // No size known (files of the system's process folders report 0): read it as a stream.
         in.clear();
         in.seekg(0, std::ios::beg);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -35,10 +42,34 @@ std::optional<std::string> ReadStream(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    // A folder opens like a file on some systems and reports a nonsense size.
+std::string SpecialFileKind(const std::string& path) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    const fs::file_status status = fs::status(path, ec);  // follows links
+    switch (status.type()) {
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a pipe";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::block:
+        case fs::file_type::character:
+            return "a device";
+        case fs::file_type::regular:
+        case fs::file_type::not_found:
+        case fs::file_type::none:
+        case fs::file_type::unknown:
+            return {};  // a regular file, or nothing that opening would not report
+        default:
+            return "a special file";
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    // Only regular files: a FIFO would hold the program up, a device give bytes without end, and
+    // a folder opens like a file on some systems.
+    if (!SpecialFileKind(path).empty()) return std::nullopt;
     try {
         return ReadStream(path);
     } catch (const std::exception&) {
@@ -72,8 +103,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
 }  // namespace
 
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+    if (!SpecialFileKind(path).empty()) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes(maxBytes, '\0');
@@ -83,41 +113,69 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
     return bytes;
 }
 
+namespace {
+
+// Creates `path` as a new file for writing. Fails with EEXIST when anything already has that
+// name: a file, a folder or a link, which is never followed.
+std::FILE* CreateNewFile(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // The exclusive mode "x" of fopen is missing from the older C runtime that mingw-w64 links.
+    const int fd =
+        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (file == nullptr) _close(fd);
+    return file;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
+
+}  // namespace
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    RemoveStaleTemporaries(target);
+    RemoveStaleTemporaries(std::filesystem::path(path));
+    // A few names, in case another write or a planted link already holds one.
     std::random_device rd;
-    fs::path temp = target;
-    temp += ".tmp" + std::to_string(rd() % 1000000);
-    {
+    std::vector<std::string> temporaries;
+    for (int i = 0; i < 4; ++i)
+        temporaries.push_back(path + ".tmp" + std::to_string(rd() % 1000000));
+    return WriteFileThrough(path, bytes, temporaries, error);
+}
+
+bool WriteFileThrough(const std::string& path, const std::string& bytes,
+                      const std::vector<std::string>& temporaries, std::string& error) {
+    namespace fs = std::filesystem;
+    for (const std::string& name : temporaries) {
+        const fs::path temp(name);
         errno = 0;
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
+        std::FILE* out = CreateNewFile(temp);
+        if (out == nullptr) {
             const int reason = errno;
+            if (reason == EEXIST) continue;
             error = reason != 0 ? std::generic_category().message(reason)
                                 : std::string("the folder does not allow new files");
             return false;
         }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (std::fclose(out) != 0 || !written) {
             std::error_code ignored;
             fs::remove(temp, ignored);
             error = "the disk is full or the file cannot be written";
             return false;
         }
+        std::error_code ec;
+        fs::rename(temp, fs::path(path), ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            error = ec.message();
+            return false;
+        }
+        return true;
     }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        error = ec.message();
-        return false;
-    }
-    return true;
+    error = "every temporary name beside the file is taken";
+    return false;
 }
 
 bool RemoveFile(const std::string& path) {

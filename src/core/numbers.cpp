@@ -220,8 +220,8 @@ std::string FormatFixed(double value, int width, int decimals, char separator) {
             while (firstSignificant + 1 < intLength && digits[firstSignificant] == '0') {
                 ++firstSignificant;
             }
-            const bool allZero = digits.find_first_not_of('0') == std::string::npos;
-            if (d.negative && !allZero) text.push_back('-');
+            // A negative value keeps its sign even when it rounds to zero: -0.00375 is "-0.00".
+            if (d.negative) text.push_back('-');
             text.append(digits, firstSignificant, intLength - firstSignificant);
             if (decimals > 0) {
                 text.push_back(separator);

@@ -8,7 +8,8 @@ namespace corvane {
 
 // `value` with exactly `decimals` decimals (0..5; any other count gives an empty text), halves
 // away from zero judged on the value's 15-significant-digit decimal form, at least one integer
-// digit, then left-padded with blanks to `width`. Nothing is cut.
+// digit, a leading '-' for a negative value (also when it rounds to zero: -0.00375 with two
+// decimals is "-0.00"), then left-padded with blanks to `width`. Nothing is cut.
 std::string FormatFixed(double value, int width, int decimals, char separator = '.');
 
 // Tolerant reading of a history field: digits before and after a point or comma, a minus

@@ -137,6 +137,95 @@ TEST(SettingsFile, FailureKeepsWhatWasReadBeforeIt) {
     EXPECT_FALSE(partial.ilyr);
 }
 
+// Double quotes around an item are removed when it is read, so a number written in quotes reads
+// as that number wherever a number is stored.
+TEST(SettingsFile, QuotedNumbersReadAsNumbers) {
+    const SettingsRead r = ParseSettings(std::string(
+        "\"5\"\r\nBoise\r\nc:\\fc\r\n\"60\"\r\n\"1\",0,\" 1 \",0,1,0,\"1\"\r\n\"17\"\r\n"
+        "\"15.5\"\r\n\"1\"\r\n\"1\"\r\n\"365\",1,0,0,1,1,0,1,1,0,0\r\n\"1\"\r\n"));
+    ASSERT_FALSE(r.failed);
+    EXPECT_EQ(r.reservedField, 5);
+    EXPECT_EQ(r.period, 60);
+    EXPECT_EQ(r.days, (std::vector<int>{1, 0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(r.runHourIndex, 17);
+    EXPECT_EQ(r.minutes, 15.5);
+    EXPECT_EQ(r.schedulerOn, 1);
+    EXPECT_EQ(r.closeAfterRun, 1);
+    EXPECT_EQ(r.ilyr, 1);
+    // The graph window stores the text of its days box in quotes: it stays a text.
+    EXPECT_EQ((*r.graphChoices)[0], Item(std::string("365")));
+
+    // Quotes around something that is not a number still fail, and so does a quoted hour 24.
+    for (const char* bad : {"\"\"", "\"sixty\"", "\"6 0\"", "\"60 days\""}) {
+        const SettingsRead p =
+            ParseSettings("0\r\nB\r\nc\r\n" + std::string(bad) + "\r\n1,1,1,1,1,1,1\r\n2\r\n5\r\n");
+        EXPECT_TRUE(p.failed) << bad;
+        EXPECT_FALSE(p.period) << bad;
+    }
+    EXPECT_TRUE(
+        ParseSettings(std::string("0\r\nB\r\nc\r\n45\r\n1,1,1,1,1,1,1\r\n\"24\"\r\n5\r\n")).failed);
+    EXPECT_EQ(ParseRequestCode(std::string("\"20\"\r\n")), 20);
+}
+
+// Line 9 only sets CloseAfterRunFlag, which checks Check1 when it is 1: any stored number reads
+// (as a whole number, halves to even) and is no failure. The check boxes of lines 5 and 11 still
+// take nothing but 0 and 1.
+TEST(SettingsFile, CloseAfterRunFlagTakesAnyNumber) {
+    const std::string head = kSevenLines + std::string("1\r\n");
+    const struct {
+        const char* line9;
+        int flag;
+    } cases[] = {
+        {"0", 0},   {"1", 1},    {"2", 2},     {"-1", -1},     {"0.5", 0},
+        {"1.5", 2}, {"7.25", 7}, {"\"1\"", 1}, {"1e9", 32767}, {"-1e300", -32768},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line9);
+        const SettingsRead r =
+            ParseSettings(head + c.line9 + "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n1\r\n");
+        EXPECT_FALSE(r.failed);
+        EXPECT_EQ(r.closeAfterRun, c.flag);
+        EXPECT_EQ(r.ilyr, 1);  // reading went on to the end
+    }
+    EXPECT_TRUE(ParseSettings(head + "yes\r\n").failed);  // still a number
+
+    const std::string box = "0\r\nB\r\nc\r\n45\r\n";
+    EXPECT_TRUE(ParseSettings(box + "1,1,1,2,1,1,1\r\n2\r\n5\r\n").failed);
+    EXPECT_TRUE(ParseSettings(box + "1,1,1,0.5,1,1,1\r\n2\r\n5\r\n").failed);
+    const SettingsRead ilyr = ParseSettings(head + "0\r\n,,,,,,,,,,\r\n2\r\n");
+    EXPECT_TRUE(ilyr.failed);
+    EXPECT_FALSE(ilyr.ilyr);
+}
+
+// A file that was read before is written back byte for byte.
+TEST(SettingsFile, AcceptedFilesAreWrittenBackUnchanged) {
+    const std::string files[] = {
+        "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
+        "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n",
+        "3.5\r\nSt. Paul\r\nd:\\x\r\n90\r\n0,1,0,1,0,1,0\r\n23\r\n59.5\r\n0\r\n1\r\n"
+        "\"365\",1,1,,1,1,0,1,1,0,0\r\n1\r\n",
+        "-2\r\nA\r\nB\r\n15\r\n0,0,0,0,0,0,0\r\n0\r\n0\r\n0\r\n0\r\n,,,,,,,,,,\r\n0\r\n",
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes);
+        const SettingsRead r = ParseSettings(bytes);
+        ASSERT_FALSE(r.failed);
+        SettingsValues v;
+        v.reservedField = *r.reservedField;
+        v.siteName = *r.siteName;
+        v.folder = *r.folder;
+        v.period = static_cast<int>(*r.period);
+        for (std::size_t i = 0; i < 7; ++i) v.days[i] = r.days[i];
+        v.runHourIndex = *r.runHourIndex;
+        v.minutes = *r.minutes;
+        v.schedulerOn = *r.schedulerOn;
+        v.closeAfterRun = *r.closeAfterRun == 1 ? 1 : 0;  // the state of Check1
+        v.graphChoices = *r.graphChoices;
+        v.ilyr = *r.ilyr;
+        EXPECT_EQ(FormatSettings(v), bytes);
+    }
+}
+
 TEST(SettingsFile, PeriodIsAWholeSixteenBitNumberWithHalvesToEven) {
     const struct {
         const char* text;

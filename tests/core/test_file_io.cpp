@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/file_io.h"
+#include "support/special_files.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -48,6 +49,37 @@ TEST(WriteFileAtomically, RemovesOnlyOldLeftoversOfTheSameFile) {
     for (const char* name : keptNames) EXPECT_TRUE(fs::exists(name)) << name;
 }
 
+// A link planted under a temporary name, pointing out of the folder, is never written through:
+// the name counts as taken and the next one is used. Links to an existing file and to nothing
+// (a write through a dangling link would create its target).
+TEST(WriteFileThrough, NeverFollowsALinkUnderATemporaryName) {
+    Dir dir;
+    fs::create_directory("nubra");
+    Dir::Write("precious.txt", "keep me\r\n");
+    std::error_code ec;
+    fs::create_symlink("../precious.txt", "nubra/cvrtinit.txt.tmp1", ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here: " << ec.message();
+    fs::create_symlink("../created.txt", "nubra/cvrtinit.txt.tmp2");
+    const std::vector<std::string> planted = {"nubra/cvrtinit.txt.tmp1", "nubra/cvrtinit.txt.tmp2"};
+
+    std::string error;
+    EXPECT_TRUE(WriteFileThrough("nubra/cvrtinit.txt", "new\r\n",
+                                 {planted[0], planted[1], "nubra/cvrtinit.txt.tmp3"}, error))
+        << error;
+    EXPECT_EQ(ReadWholeFile("nubra/cvrtinit.txt"), std::optional<std::string>("new\r\n"));
+    EXPECT_EQ(ReadWholeFile("precious.txt"), std::optional<std::string>("keep me\r\n"));
+    EXPECT_FALSE(fs::exists("created.txt"));
+    for (const std::string& link : planted) EXPECT_TRUE(fs::is_symlink(link)) << link;
+    EXPECT_FALSE(fs::exists("nubra/cvrtinit.txt.tmp3"));
+
+    // Every name taken: the write fails with a reason, the old file and the links' targets stay.
+    EXPECT_FALSE(WriteFileThrough("nubra/cvrtinit.txt", "newer\r\n", planted, error));
+    EXPECT_NE(error.find("taken"), std::string::npos) << error;
+    EXPECT_EQ(ReadWholeFile("nubra/cvrtinit.txt"), std::optional<std::string>("new\r\n"));
+    EXPECT_EQ(ReadWholeFile("precious.txt"), std::optional<std::string>("keep me\r\n"));
+    EXPECT_FALSE(fs::exists("created.txt"));
+}
+
 TEST(ReadWholeFile, MissingFileOrFolderGivesNothing) {
     Dir dir;
     fs::create_directory("correc.txt");
@@ -65,6 +97,45 @@ TEST(ReadFileStart, TakesOnlyTheBeginning) {
     EXPECT_EQ(ReadFileStart("short.txt", 4096), std::optional<std::string>("21"));
     EXPECT_FALSE(ReadFileStart("absent.txt", 4096).has_value());
 }
+
+#ifndef _WIN32
+// Only regular files are read: a folder, a FIFO or a device under the name of a small file is no
+// file at all, never waited on and never read without end.
+TEST(ReadFileStart, SpecialFilesCountAsAbsent) {
+    Dir dir;
+    fs::create_directory("cvrtinit.txt");
+    ASSERT_TRUE(testing::MakeFifo("imcode.txt"));
+    fs::create_symlink("/dev/zero", "zero.txt");
+    fs::create_symlink("/dev/urandom", "random.txt");
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"cvrtinit.txt", "a folder"},
+        {"imcode.txt", "a pipe"},
+        {"zero.txt", "a device"},
+        {"random.txt", "a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SpecialFileKind(c.name), c.kind);
+        const auto start =
+            testing::WithoutWaiting([&] { return ReadFileStart(c.name, 4096); }, "imcode.txt");
+        ASSERT_TRUE(start.has_value()) << "still waiting after 5 s";
+        ASSERT_FALSE(start->has_value());
+        const auto whole =
+            testing::WithoutWaiting([&] { return ReadWholeFile(c.name); }, "imcode.txt");
+        ASSERT_TRUE(whole.has_value()) << "still waiting after 5 s";
+        EXPECT_FALSE(whole->has_value());
+    }
+    // A link to a regular file is read through it.
+    Dir::Write("real.txt", "20\r\n");
+    fs::create_symlink("real.txt", "link.txt");
+    EXPECT_EQ(SpecialFileKind("link.txt"), "");
+    EXPECT_EQ(ReadFileStart("link.txt", 4096), std::optional<std::string>("20\r\n"));
+    EXPECT_EQ(SpecialFileKind("absent.txt"), "");
+}
+#endif
 
 }  // namespace
 }  // namespace corvane

@@ -37,7 +37,11 @@ TEST(FormatFixed, PatternsWidthsAndHalves) {
         {9.9999, 0, 3, "10.000"},
         {999.5, 6, 0, "  1000"},
         {0, 4, 1, " 0.0"},
-        {-0.001, 0, 2, "0.00"},  // rounds to zero: no minus sign
+        // A negative value that rounds to zero keeps its sign; zero itself has none.
+        {-0.00375, 5, 2, "-0.00"},
+        {-0.001, 0, 0, "-0"},
+        {-1e-300, 0, 5, "-0.00000"},
+        {-0.0, 5, 2, " 0.00"},
         {0.04, 5, 1, "  0.0"},
         {0.05, 5, 1, "  0.1"},
         {1e20, 0, 1, "100000000000000000000.0"},

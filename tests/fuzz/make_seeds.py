@@ -106,10 +106,14 @@ SETTINGS = {
     "huge_numbers": b"1.7976931348623157e308\r\nA\r\nB\r\n32767.5\r\n1,1,1,1,1,1,1\r\n0\r\n"
                     b"1e300\r\n1\r\n1\r\n1e-300,1,1,1,1,1,1,1,1,1,1\r\n1\r\n",
     "lf_only": b"0\nAtlanta\nc:\\nubra\n60\n1,1,1,1,1,0,0\n2\n30\n\n\n",
+    "quoted_numbers": b"\"0\"\r\nAtlanta\r\nc:\\nubra\r\n\"60\"\r\n\"1\",1,1,1,\"1\",0,0\r\n\"2\"\r\n"
+                      b"\"30\"\r\n\"1\"\r\n\"1\"\r\n\"180\",1,0,0,1,1,0,1,1,0,0\r\n\"0\"\r\n",
+    "close_flag_2": b"0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n2\r\n"
+                    b"180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n",
 }
 REQUESTS = {"request": b"20\r\n", "done": b" 21 \r\n", "text": b"twenty\r\n",
             "spaced": b"   20   \r\n", "split": b"2 0\r\n", "items": b"20,7\r\n", "big": b"9" * 400,
-            "second_line": b"\r\n20\r\n"}
+            "second_line": b"\r\n20\r\n", "quoted": b"\"20\"\r\n"}
 
 
 def main():

@@ -36,7 +36,7 @@ std::optional<SettingsValues> AfterStartUp(const SettingsRead& read) {
     v.runHourIndex = *read.runHourIndex;
     v.minutes = LeadingNumber(NumberText(*read.minutes));
     v.schedulerOn = read.schedulerOn.value_or(0);
-    v.closeAfterRun = read.closeAfterRun.value_or(0);
+    v.closeAfterRun = read.closeAfterRun.value_or(0) == 1 ? 1 : 0;  // Check1 is checked on 1 only
     v.graphChoices = read.graphChoices.value_or(DefaultGraphChoices());
     v.ilyr = read.ilyr.value_or(0);
     return v;

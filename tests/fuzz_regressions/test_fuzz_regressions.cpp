@@ -70,6 +70,11 @@ TEST(FuzzRegressions, ChecksAcceptSoundInputs) {
     EXPECT_EQ(HistoryFullProperty(history), "");
     EXPECT_EQ(HistoryLoadStepProperty(history), "");
     EXPECT_EQ(SettingsProperty("0\r\nA\r\nB\r\n60\r\n1,1,1,1,1,0,0\r\n2\r\n30\r\n"), "");
+    // Quoted numbers, and a close-after-run flag other than 0 or 1 (written back as Check1's 0).
+    EXPECT_EQ(
+        SettingsProperty("\"0\"\r\nA\r\nB\r\n\"60\"\r\n\"1\",1,1,1,1,0,0\r\n\"2\"\r\n\"30\"\r\n"
+                         "\"1\"\r\n2\r\n\"180\",1,0,0,1,1,0,1,1,0,0\r\n\"1\"\r\n"),
+        "");
     EXPECT_EQ(RequestProperty(" 20 \r\n"), "");
 }
 
