@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/run_controller.h"
+#include "app/tray_icon.h"
 #include "platform/qt_platform.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         std::_Exit(0);
     }
     corvane::MainWindow window(controller, platform);
+    corvane::TrayIcon tray(controller, window);
     window.show();
     return QApplication::exec();
 }

@@ -1,13 +1,16 @@
 // The scheduler's ticks and the analysis run.
 #include "app/run_controller.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "analysis/seasonal_pass.h"
 #include "app/file_text.h"
 #include "core/file_io.h"
 #include "platform/platform.h"
+#include "schedule/missed_windows.h"
 #include "schedule/run_files.h"
 
 namespace corvane {
@@ -98,8 +101,12 @@ void RunController::SchedulerTick() {
         // again while its own handler runs, and a message box of the run must not hold up the
         // ticks. A later window then runs at its time even while an earlier run's message is
         // still open (nobody may be at the desk to answer it); that run then stands aside.
-        QMetaObject::invokeMethod(this, &RunController::Run, Qt::QueuedConnection);
+        QueueRun(RunKind::Scheduled);
+    } else {
+        CheckMissedWindows(now, schedule);
     }
+    previousTick_ = now;
+    UpdateNextRun();
     // A window opening before the next periodic tick gets a tick of its own just inside it,
     // so that a late periodic tick cannot step over a window cut short by midnight.
     if (!alignedTick_->isActive()) {
@@ -107,6 +114,32 @@ void RunController::SchedulerTick() {
             alignedTick_->start(static_cast<int>(std::ceil(*delay * 1000)));
         }
     }
+}
+
+// A clock that jumped forward past a window (the computer asleep, the clock set forward, summer
+// time beginning, a handler that held the ticks) leaves a trace in the log and the status line;
+// with catch-up on, the latest such window is made up for by one run at once.
+void RunController::CheckMissedWindows(const ClockReading& now, const ScheduleControls& schedule) {
+    if (!previousTick_) return;
+    const std::vector<WallTime> missed = MissedWindows(*previousTick_, now, schedule, &gate_);
+    if (missed.empty()) return;
+    const WallTime jumpedFrom = WallTime::FromReading(*previousTick_);
+    for (const WallTime& window : missed) Record(MissedWindow(window, jumpedFrom));
+    if (state_.catchUpMissedRuns) {
+        const WallTime& latest = missed.back();
+        gate_.MarkFired(latest.year, latest.month, latest.day, latest.secondsOfDay);
+        QueueRun(RunKind::CatchUp, latest);
+    } else {
+        emit notice(QString::fromStdString(StatusText(*lastRun_)));
+    }
+}
+
+void RunController::UpdateNextRun() {
+    const QString text = QString::fromStdString(
+        corvane::NextRunText(platform_.Now(), ScheduleFromControls(), state_.schedulerOn, &gate_));
+    if (text == nextRunText_) return;
+    nextRunText_ = text;
+    emit statusChanged();
 }
 
 void RunController::SwitchScheduler() {
@@ -117,11 +150,19 @@ void RunController::SwitchScheduler() {
         }
         if (!NamesWritable()) return;
         state_.schedulerOn = true;
+        previousTick_.reset();
         SetDisplayState(true);
     } else {
         state_.schedulerOn = false;
         SetDisplayState(false);
     }
+    UpdateNextRun();
+}
+
+void RunController::SetCatchUpMissedRuns(bool on) {
+    if (state_.catchUpMissedRuns == on) return;
+    state_.catchUpMissedRuns = on;
+    emit catchUpChanged(on);
 }
 
 void RunController::SelectHour(int hour) {
@@ -129,18 +170,23 @@ void RunController::SelectHour(int hour) {
     if (hour >= 0) state_.runHourIndex = hour;
 }
 
-bool RunController::NamesWritable() {
-    for (const auto& [what, text] :
-         {std::pair<const char*, const QString&>{"site name", controls_.siteName},
-          {"folder", controls_.folder}}) {
+std::string RunController::NameRefusal() const {
+    for (const auto& [what, text] : {std::pair<const char*, const QString&>{"site name",
+                                                                            controls_.siteName},
+                                     {"folder", controls_.folder}}) {
         const QString unwritable = CharactersOutsideFileText(text);
         if (unwritable.isEmpty()) continue;
-        Message(std::string("The ") + what + " \"" + text.toStdString() +
-                "\" holds characters that the program's files cannot hold: " +
-                unwritable.toStdString() + ". Please change it; nothing was written.");
-        return false;
+        return std::string("The ") + what + " \"" + text.toStdString() +
+               "\" holds characters that the program's files cannot hold: " +
+               unwritable.toStdString() + ". Please change it; nothing was written.";
     }
-    return true;
+    return {};
+}
+
+bool RunController::NamesWritable() {
+    const std::string refusal = NameRefusal();
+    if (!refusal.empty()) Message(refusal);
+    return refusal.empty();
 }
 
 SeasonalInput RunController::DateInput() const {
@@ -162,23 +208,40 @@ void RunController::SeasonalPass() {
 void RunController::RunImmediately() {
     // A click cannot overtake a run whose message is open; only the scheduler does.
     if (runsInProgress_ > 0) return;
-    Run();
+    Run(RunKind::Immediate);
 }
 
-void RunController::Run() {
+void RunController::QueueRun(RunKind kind, std::optional<WallTime> window) {
+    QMetaObject::invokeMethod(
+        this, [this, kind, window] { Run(kind, window); }, Qt::QueuedConnection);
+}
+
+void RunController::Run(RunKind kind, std::optional<WallTime> window) {
     if (ended_) return;
     ++runsInProgress_;
-    RunOnce(++runGeneration_);
+    RunOnce(kind, window, ++runGeneration_);
     --runsInProgress_;
 }
 
-void RunController::RunOnce(unsigned generation) {
-    if (!NamesWritable()) return;
+void RunController::RunOnce(RunKind kind, const std::optional<WallTime>& window,
+                            unsigned generation) {
+    const WallTime started = WallTime::FromReading(platform_.Now());
+    // The run stops before rovix.exe with `message` shown to the user.
+    const auto notMade = [&](const std::string& message) {
+        RunRecord record = RunNotMade(kind, started, message);
+        record.window = window;
+        Record(record);
+        Message(message);
+    };
+    if (const std::string refusal = NameRefusal(); !refusal.empty()) {
+        notMade(refusal);
+        return;
+    }
     const RunBoxes boxes{controls_.yearText.toStdString(), controls_.monthText.toStdString(),
                          controls_.dayText.toStdString(), controls_.periodText.toStdString()};
     const RunPlan plan = PlanRun(boxes, platform_.DecimalSeparator());
     if (!plan.ok) {
-        Message(plan.message);
+        notMade(plan.message);
         return;
     }
     const bool withAverages = controls_.includePriorYears;
@@ -191,16 +254,77 @@ void RunController::RunOnce(unsigned generation) {
     const std::string instructions =
         InstructionFileContent(ToFileText(controls_.folder), ToFileText(controls_.siteName),
                                plan.period, withAverages, state_.seasonalAverages);
-    const std::string notStarted = "rovix.exe was not started.";
-    if (!WriteOrSay(kInstructionFile, instructions, notStarted)) return;
-    if (!WriteOrSay(kTriggerFile, TriggerFileContent(), notStarted)) return;
+    for (const auto& [file, bytes] : {std::pair<const char*, std::string>{kInstructionFile,
+                                                                          instructions},
+                                      {kTriggerFile, TriggerFileContent()}}) {
+        std::string error;
+        if (!WriteFileAtomically(file, bytes, error)) {
+            notMade(std::string("The file ") + file + " could not be written (" + error +
+                    "). rovix.exe was not started.");
+            return;
+        }
+    }
 
-    state_.lastTaskId = platform_.StartProgram(kRetrievalProgram, {});
+    const RunPeriodInfo period{plan.period.startDay, plan.period.endDay,
+                               static_cast<int>(plan.period.endDay - plan.period.startDay),
+                               withAverages};
+    QPointer<RunController> self(this);
+    RunRecord record = StartedRun(kind, started, 0, period);
+    record.window = window;
+    state_.lastTaskId = platform_.StartProgram(
+        kRetrievalProgram, {}, [self, record](const ProgramEnd& end) mutable {
+            if (self) self->ProgramEnded(std::move(record), end);
+        });
     if (state_.lastTaskId == 0) {
-        Message(kCannotFindRovixMessage);
+        const std::string problem = platform_.StartProblem(kRetrievalProgram);
+        RunRecord failed = FailedStart(kind, started, problem);
+        failed.window = window;
+        Record(failed);
+        if (kind == RunKind::Scheduled || kind == RunKind::CatchUp) {
+            emit notice(QString::fromStdString(StatusText(failed)));
+        }
+        Message(problem.empty() ? std::string(kCannotFindRovixMessage) : problem);
         if (Superseded(generation)) return;
+    } else {
+        record.task = state_.lastTaskId;
+        Record(record);
     }
     if (controls_.closeAfterRun) CloseProgram();
+}
+
+// rovix.exe has ended: the log says how, and the status line too while this was the last run.
+void RunController::ProgramEnded(RunRecord record, const ProgramEnd& end) {
+    record.task = end.task;
+    const WallTime now = WallTime::FromReading(platform_.Now());
+    EndRun(record, end.crashed, end.code,
+           std::max(0.0, now.WallSeconds() - record.when.WallSeconds()));
+    WriteLog(LogLine(record, now));
+    if (lastRun_ && lastRun_->outcome == RunOutcome::Running && lastRun_->task == end.task) {
+        lastRun_ = record;
+        lastRunText_ = QString::fromStdString(StatusText(record));
+        emit statusChanged();
+    }
+    if (end.crashed || end.code != 0) emit notice(QString::fromStdString(StatusText(record)));
+}
+
+void RunController::Record(const RunRecord& record) {
+    WriteLog(LogLine(record, record.outcome == RunOutcome::Missed
+                                 ? WallTime::FromReading(platform_.Now())
+                                 : record.when));
+    lastRun_ = record;
+    lastRunText_ = QString::fromStdString(StatusText(record));
+    emit statusChanged();
+}
+
+// The log never stops a run: a line that cannot be written is said once in the status line.
+void RunController::WriteLog(const std::string& line) {
+    const LogWriteResult result = runLog_.Append(line);
+    if (result.problem.empty()) return;
+    if (logProblemShown_) return;
+    logProblemShown_ = true;
+    emit notice(QString::fromStdString(result.problem));
+    lastRunText_ += QString::fromStdString(" (" + result.problem + ")");
+    emit statusChanged();
 }
 
 }  // namespace corvane

@@ -10,12 +10,15 @@
 #include "app/control_values.h"
 #include "app/program_state.h"
 #include "schedule/fire_rule.h"
+#include "schedule/run_log.h"
+#include "schedule/run_record.h"
 
 class QTimer;
 
 namespace corvane {
 
 class Platform;
+struct ProgramEnd;
 struct SeasonalInput;
 
 class RunController : public QObject {
@@ -51,7 +54,7 @@ class RunController : public QObject {
     // Opens the run log in the system's text viewer.
     void ViewRunLog();
     // The status line: when the next scheduled run is due, and what the last run did.
-    QString NextRunText() const;
+    QString NextRunText() const { return nextRunText_; }
     QString LastRunText() const { return lastRunText_; }
 
     const ControlValues& Controls() const { return controls_; }
@@ -78,6 +81,9 @@ class RunController : public QObject {
     // The next-run or last-run text changed.
     void statusChanged();
     void catchUpChanged(bool on);
+    // Something the user should learn of without a message box: a scheduled or catch-up run
+    // that could not start, rovix.exe ending with an error, a window missed.
+    void notice(const QString& text);
     // Close Program has saved: the main window closes (and then unloads).
     void closeWindowRequested();
     // The program has ended: Close Program or the window's close.
@@ -91,15 +97,25 @@ class RunController : public QObject {
     ScheduleControls ScheduleFromControls() const;
     SeasonalInput DateInput() const;
 
-    void Run();
-    // One run; `generation` tells it whether a later run has overtaken it while one of its
+    // One run of the given kind (`window`: the missed window a catch-up run makes up for).
+    void Run(RunKind kind, std::optional<WallTime> window = {});
+    // `generation` tells the run whether a later run has overtaken it while one of its
     // messages was open.
-    void RunOnce(unsigned generation);
+    void RunOnce(RunKind kind, const std::optional<WallTime>& window, unsigned generation);
+    void QueueRun(RunKind kind, std::optional<WallTime> window = {});
+    void ProgramEnded(RunRecord record, const ProgramEnd& end);
+    // The run log and the status line learn of `record`.
+    void Record(const RunRecord& record);
+    void WriteLog(const std::string& line);
+    void UpdateNextRun();
+    void CheckMissedWindows(const ClockReading& now, const ScheduleControls& schedule);
+    void CatchUpAtStartUp();
     bool Superseded(unsigned generation) const { return generation != runGeneration_ || ended_; }
     // The seasonal pass before a run or for Test: shows its message, keeps its averages.
     void SeasonalPass();
     // Refuses site names and folders the files cannot hold; true when they can be written.
     bool NamesWritable();
+    std::string NameRefusal() const;
     void Message(const std::string& text);
     bool WriteOrSay(const char* file, const std::string& bytes, const std::string& consequence);
 
@@ -111,6 +127,11 @@ class RunController : public QObject {
     QTimer* clockTimer_ = nullptr;
     QTimer* alignedTick_ = nullptr;  // one extra scheduler tick just inside a window's opening
     QString lastRunText_;
+    QString nextRunText_;
+    std::optional<RunRecord> lastRun_;
+    RunLog runLog_;
+    bool logProblemShown_ = false;
+    std::optional<ClockReading> previousTick_;  // while the scheduler is ON
     int runsInProgress_ = 0;         // runs waiting on a message box, nested
     unsigned runGeneration_ = 0;     // counts runs begun; a run begun later supersedes
     bool unloaded_ = false;

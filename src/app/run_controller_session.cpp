@@ -1,6 +1,7 @@
 // Start-up, Close Program, the end of the program and the viewer buttons.
 #include <QStringList>
 #include <QTimer>
+#include <filesystem>
 
 #include "analysis/seasonal_pass.h"
 #include "app/file_text.h"
@@ -9,6 +10,8 @@
 #include "core/file_io.h"
 #include "core/numbers.h"
 #include "platform/platform.h"
+#include "schedule/missed_windows.h"
+#include "schedule/run_log_scan.h"
 #include "viewers/viewer_actions.h"
 
 namespace corvane {
@@ -48,6 +51,7 @@ bool RunController::StartUp() {
         state_.graphChoices = DefaultGraphChoices();
     }
     if (read.ilyr) controls_.includePriorYears = *read.ilyr == 1;
+    state_.catchUpMissedRuns = read.catchUp.value_or(false);
     if (!read.failed) controls_.closeAfterRun = state_.closeAfterRunFlag == 1;
     controls_.periodText =
         read.period ? QString::fromStdString(NumberText(*read.period)) : QString();
@@ -57,16 +61,43 @@ bool RunController::StartUp() {
     if (read.period.value_or(0) < 15) Message(kShortPeriodMessage);
 
     SetDisplayState(state_.schedulerOn);
+    if (const std::optional<RunRecord> last = LastRunInLog(runLog_.RecentText())) {
+        lastRun_ = *last;
+        lastRunText_ = QString::fromStdString(StatusText(*last));
+    }
+    UpdateNextRun();
 
     state_.immediateRunCode = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
     if (state_.immediateRunCode == kImmediateRunRequest) {
         state_.immediateRunCode = kImmediateRunDone;
         WriteOrSay(kRequestFile, RequestAcknowledgement(),
                    "The request for an immediate run may be taken again at the next start.");
-        Run();
+        Run(RunKind::Request);
         return true;
     }
+    if (state_.schedulerOn && state_.catchUpMissedRuns) CatchUpAtStartUp();
     return false;
+}
+
+// Started after today's window passed without its run (the program was not running then): one
+// catch-up run, made once the event loop runs, that is, once the window is shown.
+void RunController::CatchUpAtStartUp() {
+    const ClockReading now = platform_.Now();
+    const WallTime today = WallTime::FromReading(now);
+    WallTime midnight = today;
+    midnight.secondsOfDay = 0;
+    const std::vector<WallTime> passed =
+        WindowsBetween(midnight, today, ScheduleFromControls());
+    if (passed.empty()) return;
+    const WallTime& latest = passed.back();
+    if (!SameDate(latest, today)) return;
+    if (gate_.HasFired(latest.year, latest.month, latest.day, latest.secondsOfDay)) return;
+    const WindowInLog logged =
+        FindWindowInLog(runLog_.RecentText(), latest, latest.secondsOfDay);
+    if (logged.runLogged) return;
+    if (!logged.missLogged) Record(MissedWindow(latest, std::nullopt));
+    gate_.MarkFired(latest.year, latest.month, latest.day, latest.secondsOfDay);
+    QueueRun(RunKind::CatchUp, latest);
 }
 
 bool RunController::CloseProgram() {
@@ -93,6 +124,7 @@ bool RunController::CloseProgram() {
     v.closeAfterRun = controls_.closeAfterRun ? 1 : 0;
     v.graphChoices = state_.graphChoices;
     v.ilyr = controls_.includePriorYears ? 1 : 0;
+    v.catchUp = state_.catchUpMissedRuns;
     WriteOrSay(kSettingsFile, FormatSettings(v),
                "The settings were not saved; the settings file stays as it was.");
     emit closeWindowRequested();
@@ -118,6 +150,18 @@ void RunController::Unload() {
 void RunController::Test() {
     SeasonalPass();
     state_.lastTaskId = ShowReport(platform_);
+}
+
+void RunController::ViewRunLog() {
+    if (!std::filesystem::exists(kRunLogFile)) {
+        Message(std::string("The run log ") + kRunLogFile +
+                " does not exist yet: it begins with the first run.");
+        return;
+    }
+    if (!platform_.OpenTextFile(kRunLogFile)) {
+        Message(std::string("Cannot start a text viewer to show ") + kRunLogFile +
+                ". The file can be opened with any text editor.");
+    }
 }
 
 void RunController::ViewHistory() { state_.lastTaskId = ShowHistory(platform_); }

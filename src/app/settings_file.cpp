@@ -157,6 +157,8 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
         }
         if (!src.Ended()) {
             if (!(read.ilyr = ZeroOrOne(src.Number()))) return read;
+            // Line 12, the catch-up choice, only ever written as 1; anything else is off.
+            if (!src.Ended()) read.catchUp = src.Number().value_or(0) == 1;
         }
     }
     read.failed = false;
@@ -199,6 +201,7 @@ std::string FormatSettings(const SettingsValues& v) {
     }
     out += ItemLine(choices);
     out += NumberItemLine(v.ilyr);
+    if (v.catchUp) out += NumberItemLine(1);
     return out;
 }
 

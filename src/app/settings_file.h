@@ -53,6 +53,8 @@ struct SettingsRead {
     // never reached).
     std::optional<GraphChoiceList> graphChoices;
     std::optional<int> ilyr;  // line 11
+    // Line 12, written only when on: run a missed scheduled run as soon as possible.
+    std::optional<bool> catchUp;
 };
 
 // Parses the settings file's bytes; an absent file is a failure before line 1.
@@ -71,6 +73,7 @@ struct SettingsValues {
     int closeAfterRun = 0;  // state of Check1
     GraphChoiceList graphChoices{};
     int ilyr = 0;
+    bool catchUp = false;  // line 12 is written only when this is on
 };
 
 // The eleven lines of cvrtinit.txt, CR LF.

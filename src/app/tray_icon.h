@@ -1,0 +1,27 @@
+#pragma once
+// The icon in the desktop's system tray, where there is one: the two status texts as its
+// tooltip, a menu with the main window's operations, and notifications (never a modal box) of
+// runs that went wrong while nobody watched.
+#include <QObject>
+
+class QSystemTrayIcon;
+class QWidget;
+
+namespace corvane {
+
+class RunController;
+
+class TrayIcon : public QObject {
+    Q_OBJECT
+  public:
+    // Does nothing where the desktop has no system tray.
+    TrayIcon(RunController& controller, QWidget& window);
+    bool Shown() const { return icon_ != nullptr; }
+
+  private:
+    void ShowStatus();
+    RunController& controller_;
+    QSystemTrayIcon* icon_ = nullptr;
+};
+
+}  // namespace corvane

@@ -1,0 +1,208 @@
+// What the controller leaves behind about its runs: the run log, the status texts, the end of
+// rovix.exe, and the missed scheduled windows with their opt-in catch-up, under the test
+// double's clock.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTimer>
+#include <memory>
+
+#include "app/run_controller.h"
+#include "platform/fake_platform.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Dir = testing::ScopedWorkDir;
+
+// Scheduler on, 2:30 AM, every weekday; line 12 when catch-up is on.
+std::string Settings(bool catchUp) {
+    return std::string("0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
+                       "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n") +
+           (catchUp ? "1\r\n" : "");
+}
+
+class RunHistoryTest : public ::testing::Test {
+  protected:
+    void Start(bool catchUp) {
+        Dir::Write("cvrtinit.txt", Settings(catchUp));
+        controller = std::make_unique<RunController>(platform);
+        controller->StartUp();
+        QCoreApplication::processEvents();
+    }
+    // One scheduler tick at the given moment, and the run it queued, if any.
+    void TickAt(int day, double seconds) {
+        platform.SetClock(2021, 2, day, seconds);
+        QMetaObject::invokeMethod(controller->findChild<QTimer*>("Timer1"), "timeout");
+        QCoreApplication::processEvents();
+    }
+    static std::string Log() { return Dir::Read("corvanelog.txt"); }
+    static bool Holds(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+
+    Dir dir;
+    FakePlatform platform;
+    std::unique_ptr<RunController> controller;
+};
+
+constexpr double kAt = 2 * 3600 + 30 * 60;
+
+TEST_F(RunHistoryTest, ScheduledRunIsLoggedAndItsEndReachesLogAndStatus) {
+    platform.SetClock(2021, 2, 20, kAt - 10);
+    Start(false);
+    EXPECT_EQ(controller->NextRunText(), "Next run: Sat 20 Feb 2021 02:30:00");
+    QSignalSpy notices(controller.get(), &RunController::notice);
+    TickAt(20, kAt + 0.4);
+    ASSERT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(controller->NextRunText(), "Next run: Sun 21 Feb 2021 02:30:00");
+    EXPECT_EQ(Log(),
+              "2021-02-20 02:30:00  scheduled run started: period 2020-12-18 to 2021-02-16 "
+              "(60 days), prior years no, task 4242\r\n");
+    EXPECT_EQ(controller->LastRunText().toStdString(),
+              "Last run: Sat 20 Feb 2021 02:30:00, scheduled run: rovix.exe is running (task "
+              "4242)");
+
+    platform.SetClock(2021, 2, 20, kAt + 62.4);
+    ASSERT_TRUE(platform.EndProgram(4242, false, 3));
+    EXPECT_TRUE(Holds(Log(), "2021-02-20 02:31:02  rovix.exe (task 4242) ended with exit code 3 "
+                             "after 1 min 2 s\r\n"));
+    EXPECT_TRUE(Holds(controller->LastRunText().toStdString(), "rovix.exe ended with exit code 3"));
+    EXPECT_EQ(notices.size(), 1);
+}
+
+TEST_F(RunHistoryTest, ClockJumpOverAWindowIsLoggedAndCaughtUpOnlyWhenAskedFor) {
+    for (bool catchUp : {false, true}) {
+        SCOPED_TRACE(catchUp ? "catch-up on" : "catch-up off");
+        Dir dir;
+        platform.starts.clear();
+        platform.SetClock(2021, 2, 20, kAt - 2);
+        Start(catchUp);
+        TickAt(20, kAt - 2);
+        TickAt(20, kAt + 600);  // the computer slept through the window
+        const std::string log = Log();
+        EXPECT_TRUE(Holds(log, "2021-02-20 02:40:00  scheduled window 02:30:00 missed (clock "
+                               "jumped from 02:29:58 to 02:40:00)\r\n"))
+            << log;
+        EXPECT_EQ(platform.starts.size(), catchUp ? 1u : 0u);
+        EXPECT_EQ(Holds(log, "catch-up run started (window 02:30:00 missed)"), catchUp);
+        if (!catchUp) {
+            EXPECT_EQ(controller->LastRunText().toStdString(),
+                      "Missed run: Sat 20 Feb 2021 02:30:00 (the computer was asleep or the "
+                      "clock was set forward)");
+        }
+        // Later ticks make no second run for the window.
+        TickAt(20, kAt + 601);
+        TickAt(20, kAt + 602);
+        EXPECT_EQ(platform.starts.size(), catchUp ? 1u : 0u);
+    }
+}
+
+TEST_F(RunHistoryTest, OnlyTheLatestOfSeveralMissedWindowsIsCaughtUp) {
+    platform.SetClock(2021, 2, 19, 3600);
+    Start(true);
+    TickAt(19, 3600);
+    TickAt(21, 9 * 3600);  // two days asleep
+    const std::string log = Log();
+    EXPECT_TRUE(Holds(log, "scheduled window 2021-02-20 02:30:00 missed")) << log;
+    EXPECT_TRUE(Holds(log, "scheduled window 2021-02-21 02:30:00 missed")) << log;
+    EXPECT_FALSE(Holds(log, "2021-02-19 02:30:00 missed")) << log;  // over a day old
+    ASSERT_EQ(platform.starts.size(), 1u);
+    EXPECT_TRUE(Holds(log, "catch-up run started (window 02:30:00 missed)"));
+}
+
+TEST_F(RunHistoryTest, ClockSetBackAfterARunMakesNoSecondRun) {
+    platform.SetClock(2021, 2, 20, kAt - 1);
+    Start(true);
+    TickAt(20, kAt + 0.4);
+    TickAt(20, kAt - 60);  // set back across the window
+    TickAt(20, kAt + 0.4);
+    TickAt(20, kAt + 3600);
+    EXPECT_EQ(platform.starts.size(), 1u);
+    EXPECT_FALSE(Holds(Log(), "missed"));
+}
+
+TEST_F(RunHistoryTest, StartUpAfterTodaysWindowCatchesUpOnceUnlessTheLogHoldsItsRun) {
+    struct Case {
+        const char* name;
+        std::string log;
+        bool catchUp;
+        std::size_t runs;
+    } cases[] = {
+        {"no log, catch-up on", "", true, 1},
+        {"no log, catch-up off", "", false, 0},
+        {"the window ran",
+         "2021-02-20 02:30:00  scheduled run started: period 2020-12-18 to 2021-02-16 (60 days), "
+         "prior years no, task 17\r\n",
+         true, 0},
+        {"the window was caught up",
+         "2021-02-20 07:00:01  catch-up run started (window 02:30:00 missed): period 2020-12-18 "
+         "to 2021-02-16 (60 days), prior years no, task 17\r\n",
+         true, 0},
+        {"yesterday's window ran",
+         "2021-02-19 02:30:00  scheduled run started: period 2020-12-17 to 2021-02-15 (60 days), "
+         "prior years no, task 17\r\n",
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dir dir;
+        platform.starts.clear();
+        if (!c.log.empty()) Dir::Write("corvanelog.txt", c.log);
+        platform.SetClock(2021, 2, 20, 8 * 3600);
+        Start(c.catchUp);
+        EXPECT_EQ(platform.starts.size(), c.runs);
+        if (c.runs) {
+            EXPECT_TRUE(Holds(Log(), "scheduled window 02:30:00 missed (the program was not "
+                                     "running)"));
+        }
+        // Start-up shows the last run from the log.
+        if (!c.log.empty() && !c.runs) {
+            EXPECT_TRUE(Holds(controller->LastRunText().toStdString(), "task 17"));
+        }
+    }
+}
+
+TEST_F(RunHistoryTest, CatchUpChoiceIsSavedAsAnOptionalTwelfthLine) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(false);
+    ASSERT_TRUE(controller->CloseProgram());
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings(false));  // the eleven lines, unchanged
+
+    Start(false);
+    controller->SetCatchUpMissedRuns(true);
+    ASSERT_TRUE(controller->CloseProgram());
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings(true));
+    Start(true);
+    EXPECT_TRUE(controller->CatchUpMissedRuns());
+}
+
+TEST_F(RunHistoryTest, RetrievalThatCannotStartIsLoggedNamedAndNoticed) {
+    platform.SetClock(2021, 2, 20, kAt - 1);
+    Start(false);
+    platform.nextTaskId = 0;
+    platform.startProblem = "rovix.exe in the working folder cannot be started: it is a folder.";
+    QSignalSpy notices(controller.get(), &RunController::notice);
+    TickAt(20, kAt + 0.4);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{platform.startProblem});
+    EXPECT_TRUE(Holds(Log(), "2021-02-20 02:30:00  scheduled run: rovix.exe could not be started"));
+    EXPECT_EQ(notices.size(), 1);
+}
+
+TEST_F(RunHistoryTest, LogThatCannotBeWrittenNeverStopsARun) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    std::filesystem::create_directory("corvanelog.txt");
+    Dir::Write("cvrtinit.txt", Settings(false));
+    controller = std::make_unique<RunController>(platform);
+    controller->StartUp();
+    controller->RunImmediately();
+    controller->RunImmediately();
+    EXPECT_EQ(platform.starts.size(), 2u);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(Holds(controller->LastRunText().toStdString(), "corvanelog.txt"));
+}
+
+}  // namespace
+}  // namespace corvane
