@@ -4,10 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
+#include "core/file_io.h"
 #include "core/numbers.h"
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -35,6 +34,30 @@ bool CorrectionRecord::IsBlank() const {
     return true;
 }
 
+namespace {
+
+// "1,048,576"
+std::string Grouped(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+// "1 MiB (1,048,576 bytes)", "100 bytes"
+std::string SizeText(std::size_t bytes) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB (" + Grouped(bytes) + " bytes)";
+    }
+    return Grouped(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+}  // namespace
+
 std::string ReadFailure::Message() const {
     switch (kind) {
         case Kind::None:
@@ -53,6 +76,13 @@ std::string ReadFailure::Message() const {
         case Kind::BeyondLimits:
             return "Line " + std::to_string(line) + " of " + file +
                    " has more than 24 fields and cannot be read.";
+        case Kind::LineTooLong:
+            return "Line " + std::to_string(line) + " of " + file + " is longer than " +
+                   SizeText(lineLimit) + " and cannot be read.";
+        case Kind::NotRegularFile:
+            return "The file " + file + " is not a regular file (it is " +
+                   (fileKind.empty() ? std::string("a special file") : fileKind) +
+                   ") and cannot be read.";
     }
     return {};
 }
@@ -202,10 +232,15 @@ struct CorrectionReader::Impl {
     bool readError = false;  // the file stopped giving bytes before its end
     std::string name;
     ReaderRules rules;
+    std::size_t maxLine = kMaxLineBytes;
     std::size_t pos = 0;
     std::size_t lineNumber = 0;  // of the last line read
     std::size_t recordsRead = 0;
     bool open = false;
+    // Set when NextLine stopped at a line longer than maxLine: that line's number. The line's
+    // bytes are then dropped as they come (`passOver`) until its end mark.
+    std::size_t tooLongLine = 0;
+    bool passOver = false;
     // Position of the next LF / CR at or after pos (or `end`); kUnknown after the buffer moved.
     static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
     std::size_t nextLf = kUnknown;
@@ -218,7 +253,8 @@ struct CorrectionReader::Impl {
     }
 
     // Keeps the bytes from `pos` on, moved to the front, and reads more after them; the buffer
-    // is widened when a single line fills it. Sets `eof` once the file gives nothing more.
+    // is widened when a single line fills it, which happens only while the line is within
+    // maxLine. Sets `eof` once the file gives nothing more.
     void Refill() {
         if (pos > 0) {
             std::memmove(bytes.data(), bytes.data() + pos, end - pos);
@@ -242,12 +278,20 @@ struct CorrectionReader::Impl {
     // Next line as read, without its end mark (CR LF, LF or a lone CR). Before a line is given
     // out the buffer also holds what follows its end mark (or the file has ended), so a CR LF
     // split between two reads is one end mark, and AtEnd can answer without reading.
+    // A line longer than maxLine is not given out: NextLine returns false with `tooLongLine`
+    // set, and the next call first passes over the rest of that line.
     bool NextLine(std::string_view& line) {
         for (;;) {
             // A line cut off by a failed read is never given out.
             if (readError) return false;
             if (pos >= end) {
-                if (eof) return false;
+                if (eof) {
+                    if (passOver) {  // the long line was the last one
+                        passOver = false;
+                        ++lineNumber;
+                    }
+                    return false;
+                }
                 Refill();
                 continue;
             }
@@ -256,8 +300,15 @@ struct CorrectionReader::Impl {
             if (nextLf == kUnknown || nextLf < pos) nextLf = Find('\n');
             if (nextCr == kUnknown || nextCr < pos) nextCr = Find('\r');
             std::size_t i = std::min(nextLf, nextCr);
-            const char* data = bytes.data();
             const std::size_t stop = i;
+            if (passOver) {
+                pos = stop;  // the bytes of a line too long are dropped as they come
+            } else if (stop - pos > maxLine) {
+                tooLongLine = lineNumber + 1;
+                passOver = true;
+                return false;
+            }
+            const char* data = bytes.data();
             if (i < end && data[i] == '\r') {
                 ++i;
                 if (i < end && data[i] == '\n') ++i;
@@ -273,6 +324,10 @@ struct CorrectionReader::Impl {
             line = std::string_view(data + pos, stop - pos);
             pos = i;
             ++lineNumber;
+            if (passOver) {
+                passOver = false;
+                continue;
+            }
             return true;
         }
     }
@@ -288,8 +343,30 @@ struct CorrectionReader::Impl {
                 return;
             }
         }
-        failure.kind = readError ? ReadFailure::Kind::CannotOpen : ReadFailure::Kind::NoHeader;
+        if (readError) {
+            failure.kind = ReadFailure::Kind::CannotOpen;
+        } else if (tooLongLine > 0) {
+            failure = TooLong();
+        } else {
+            failure.kind = ReadFailure::Kind::NoHeader;
+        }
         Release();
+    }
+
+    ReadFailure Failure(ReadFailure::Kind kind, std::size_t line) const {
+        ReadFailure f;
+        f.kind = kind;
+        f.file = name;
+        f.line = line;
+        return f;
+    }
+
+    // The failure for the line NextLine stopped at; the line is passed over by the next call.
+    ReadFailure TooLong() {
+        ReadFailure f = Failure(ReadFailure::Kind::LineTooLong, tooLongLine);
+        f.lineLimit = maxLine;
+        tooLongLine = 0;
+        return f;
     }
 
     void Release() {
@@ -301,15 +378,23 @@ struct CorrectionReader::Impl {
 };
 
 CorrectionReader::CorrectionReader(const std::string& path, ReaderRules rules, ReadFailure& failure,
-                                   std::size_t chunkBytes)
+                                   std::size_t chunkBytes, std::size_t maxLineBytes)
     : impl_(std::make_unique<Impl>()) {
     impl_->name = path;
     impl_->rules = rules;
-    // A folder opens like a file on some systems.
-    std::error_code ec;
-    if (!std::filesystem::is_directory(path, ec)) impl_->in.open(path, std::ios::binary);
+    impl_->maxLine = maxLineBytes;
+    // Only a regular file is opened: a FIFO would hold the program up until another program
+    // wrote to it, a device give bytes without end, and a folder opens like a file on some
+    // systems.
+    const std::string special = SpecialFileKind(path);
+    if (!special.empty()) {
+        failure = impl_->Failure(ReadFailure::Kind::NotRegularFile, 0);
+        failure.fileKind = special;
+        return;
+    }
+    impl_->in.open(path, std::ios::binary);
     if (!impl_->in.is_open()) {
-        failure = ReadFailure{ReadFailure::Kind::CannotOpen, path, 0};
+        failure = impl_->Failure(ReadFailure::Kind::CannotOpen, 0);
         return;
     }
     impl_->bytes.resize(std::max<std::size_t>(chunkBytes, 1));
@@ -318,12 +403,13 @@ CorrectionReader::CorrectionReader(const std::string& path, ReaderRules rules, R
 }
 
 CorrectionReader::CorrectionReader(std::string content, std::string name, ReaderRules rules,
-                                   ReadFailure& failure)
+                                   ReadFailure& failure, std::size_t maxLineBytes)
     : impl_(std::make_unique<Impl>()) {
     impl_->bytes = std::move(content);
     impl_->end = impl_->bytes.size();
     impl_->name = std::move(name);
     impl_->rules = rules;
+    impl_->maxLine = maxLineBytes;
     impl_->Start(failure);
 }
 
@@ -333,17 +419,19 @@ bool CorrectionReader::NextRecord(CorrectionRecord& record, ReadFailure& failure
     std::string_view line;
     if (!impl_->open || !impl_->NextLine(line)) {
         if (impl_->readError) {
-            failure = ReadFailure{ReadFailure::Kind::CannotOpen, impl_->name, 0};
-            return false;
+            failure = impl_->Failure(ReadFailure::Kind::CannotOpen, 0);
+        } else if (impl_->open && impl_->tooLongLine > 0) {
+            failure = impl_->TooLong();
+        } else {
+            failure = impl_->Failure(ReadFailure::Kind::NoRecord,
+                                     impl_->recordsRead > 0 ? impl_->lineNumber : 0);
         }
-        failure = ReadFailure{ReadFailure::Kind::NoRecord, impl_->name,
-                              impl_->recordsRead > 0 ? impl_->lineNumber : 0};
         return false;
     }
     ++impl_->recordsRead;
     record.lineNumber = impl_->lineNumber;
     if (!SplitLine(line, impl_->rules, record)) {
-        failure = ReadFailure{ReadFailure::Kind::BeyondLimits, impl_->name, impl_->lineNumber};
+        failure = impl_->Failure(ReadFailure::Kind::BeyondLimits, impl_->lineNumber);
         return false;
     }
     return true;

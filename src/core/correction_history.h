@@ -27,8 +27,8 @@ struct ReaderRules {
 struct CorrectionRecord {
     static constexpr int kFieldCount = 24;
     std::array<std::string_view, kFieldCount + 2> fieldText{};  // index 1..24 used
-    int fieldCounter = 1;        // last field opened while splitting
-    std::size_t lineNumber = 0;  // 1-based line number in the file
+    int fieldCounter = 1;                                       // last field opened while splitting
+    std::size_t lineNumber = 0;                                 // 1-based line number in the file
 
     // Field n (1..24) as text; empty when the line does not reach it.
     std::string_view Field(int n) const { return fieldText[static_cast<std::size_t>(n)]; }
@@ -44,10 +44,20 @@ struct CorrectionRecord {
 
 // Why reading stopped. Each caller turns it into one clear message for the user.
 struct ReadFailure {
-    enum class Kind { None, CannotOpen, NoHeader, NoRecord, BeyondLimits };
+    enum class Kind {
+        None,
+        CannotOpen,
+        NoHeader,
+        NoRecord,
+        BeyondLimits,
+        LineTooLong,     // a line longer than the reader's limit
+        NotRegularFile,  // a folder, FIFO, socket or device: never opened
+    };
     Kind kind = Kind::None;
-    std::string file;        // the file name as given
-    std::size_t line = 0;    // for BeyondLimits: the 1-based line number
+    std::string file;           // the file name as given
+    std::size_t line = 0;       // for BeyondLimits and LineTooLong: the 1-based line number
+    std::size_t lineLimit = 0;  // for LineTooLong: the longest line allowed, in bytes
+    std::string fileKind;       // for NotRegularFile: "a folder", "a pipe", "a device" ...
     explicit operator bool() const { return kind != Kind::None; }
     // A sentence naming the file (and the line), e.g.
     // "Line 12 of correc.txt has more than 24 fields and cannot be read."
@@ -55,32 +65,40 @@ struct ReadFailure {
 };
 
 class CorrectionReader {
-public:
+  public:
     // Bytes read from the file at a time; a line longer than that widens the buffer.
     static constexpr std::size_t kDefaultChunkBytes = std::size_t{512} * 1024;
+    // The longest line read, without its end mark (a real line is under 200 bytes). A longer
+    // line, before the header or after it, is a LineTooLong failure, so the reader holds at most
+    // about twice this much of the file whatever the file holds.
+    static constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
     // Opens `path` and passes over everything up to and including the header line. The file is
-    // read `chunkBytes` at a time, never whole.
-    // On failure (cannot open, no header before the end) `failure` is set and the reader is
-    // closed; otherwise `failure` is left as None.
+    // read `chunkBytes` at a time, never whole. Only a regular file (or a link to one) is
+    // opened; anything else is a NotRegularFile failure at once.
+    // On failure (not a regular file, cannot open, a line too long, no header before the end)
+    // `failure` is set and the reader is closed; otherwise `failure` is left as None.
     CorrectionReader(const std::string& path, ReaderRules rules, ReadFailure& failure,
-                     std::size_t chunkBytes = kDefaultChunkBytes);
+                     std::size_t chunkBytes = kDefaultChunkBytes,
+                     std::size_t maxLineBytes = kMaxLineBytes);
     // Reads from bytes already in memory (tests, fuzzing); `name` is used in messages.
-    CorrectionReader(std::string content, std::string name, ReaderRules rules,
-                     ReadFailure& failure);
+    CorrectionReader(std::string content, std::string name, ReaderRules rules, ReadFailure& failure,
+                     std::size_t maxLineBytes = kMaxLineBytes);
     ~CorrectionReader();
     CorrectionReader(const CorrectionReader&) = delete;
     CorrectionReader& operator=(const CorrectionReader&) = delete;
 
     // Next data line as a record. Returns false and sets `failure` (NoRecord when no line is
-    // left, BeyondLimits when the line cannot be split within 24 fields, CannotOpen when the
-    // file could not be read on).
+    // left, BeyondLimits when the line cannot be split within 24 fields, LineTooLong when it is
+    // longer than the limit, CannotOpen when the file could not be read on). After BeyondLimits
+    // or LineTooLong the next call reads the line after the one at fault.
     bool NextRecord(CorrectionRecord& record, ReadFailure& failure);
-    // True when no line follows the last one read.
+    // True when no line follows the last one read (false right after a LineTooLong failure:
+    // the next call passes over that line and tells).
     bool AtEnd() const;
     void Close();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

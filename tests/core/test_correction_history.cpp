@@ -300,7 +300,7 @@ TEST(CorrectionReader, Failures) {
     };
     const Case cases[] = {
         {"missing.txt", ReadFailure::Kind::CannotOpen, 0, 0, "does not exist or cannot be opened"},
-        {"", ReadFailure::Kind::CannotOpen, 0, 0, "cannot be opened"},  // the folder itself
+        {"", ReadFailure::Kind::NotRegularFile, 0, 0, "is not a regular file (it is a folder)"},
         {"history_no_header.txt", ReadFailure::Kind::NoHeader, 0, 0, "has no header line"},
         {"history_header_only.txt", ReadFailure::Kind::NoRecord, 0, 0, "has no data line"},
         {"history_field25.txt", ReadFailure::Kind::BeyondLimits, 5, 2,
@@ -456,8 +456,9 @@ TEST_F(ChunkedFile, SameAsReadingWhole) {
 }
 
 TEST_F(ChunkedFile, LinesOfAMegabyteAndMore) {
-    // A line of 1.5 MB: one record whose first field is the whole line, then a normal line.
-    const std::string huge(1'500'000, 'h');
+    // A line of 1 MiB, the longest read: one record whose first field is the whole line, then a
+    // normal line. One byte more is a line too long, named by its number.
+    const std::string huge(CorrectionReader::kMaxLineBytes, 'h');
     const std::string content = "  date\n" + huge + "\r\n1 2 PM\r\n" + huge;
     for (std::size_t chunk : {std::size_t{4096}, CorrectionReader::kDefaultChunkBytes}) {
         const Trace t = FromFile(content, chunk);
@@ -468,6 +469,11 @@ TEST_F(ChunkedFile, LinesOfAMegabyteAndMore) {
         EXPECT_EQ(t.records[2].substr(0, 3), "4E|");
         EXPECT_EQ(t.kind, ReadFailure::Kind::NoRecord);
         EXPECT_EQ(t.failureLine, 4u);
+
+        const Trace longer = FromFile("  date\n1 2 PM\r\n" + huge + "h\r\n1 2 PM\r\n", chunk);
+        ASSERT_EQ(longer.records.size(), 1u) << chunk;
+        EXPECT_EQ(longer.kind, ReadFailure::Kind::LineTooLong);
+        EXPECT_EQ(longer.failureLine, 3u);
     }
 }
 

@@ -1,6 +1,8 @@
 // The correction history reader over in-memory bytes, with either rule set, every record
 // read. Each line is checked against a literal, slow re-implementation of the splitting and
-// re-alignment rules, so the fast reader may not drift from them on any input.
+// re-alignment rules, so the fast reader may not drift from them on any input. Each input is
+// read twice: with the reader's own line limit, and with a limit of a few bytes, under which
+// every longer line (before the header or after it) must be the failure named by its number.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -106,13 +108,27 @@ std::string CompareRecord(const CorrectionRecord& record, const Reference& ref) 
     return {};
 }
 
-std::string HistoryProperty(std::string_view bytes, const ReaderRules& rules) {
+// The limit of the second reading: short enough for the fuzzer's inputs to cross it often.
+constexpr std::size_t kSmallLineLimit = 40;
+
+std::string HistoryProperty(std::string_view bytes, const ReaderRules& rules,
+                            std::size_t lineLimit) {
     const std::vector<std::string_view> lines = Lines(bytes);
+    // The header search stops at the header or at the first line too long.
     std::size_t header = 0;
-    while (header < lines.size() && lines[header].substr(0, 6) != "  date") ++header;
+    while (header < lines.size() && lines[header].size() <= lineLimit &&
+           lines[header].substr(0, 6) != "  date") {
+        ++header;
+    }
 
     ReadFailure failure;
-    CorrectionReader reader(std::string(bytes), "correc.txt", rules, failure);
+    CorrectionReader reader(std::string(bytes), "correc.txt", rules, failure, lineLimit);
+    if (header < lines.size() && lines[header].size() > lineLimit) {
+        PROPERTY(failure.kind == ReadFailure::Kind::LineTooLong && failure.line == header + 1);
+        PROPERTY(failure.Message().find("Line " + std::to_string(header + 1) + " of correc.txt") !=
+                 std::string::npos);
+        return {};
+    }
     if (header == lines.size()) {
         PROPERTY(failure.kind == ReadFailure::Kind::NoHeader);
         PROPERTY(failure.Message().find("correc.txt") != std::string::npos);
@@ -121,13 +137,23 @@ std::string HistoryProperty(std::string_view bytes, const ReaderRules& rules) {
     PROPERTY(!failure);
 
     CorrectionRecord record;
+    bool afterTooLong = false;
     for (std::size_t i = header + 1;; ++i) {
-        PROPERTY(reader.AtEnd() == (i >= lines.size()));
+        // Right after a line too long the reader has not yet passed over it.
+        PROPERTY(afterTooLong || reader.AtEnd() == (i >= lines.size()));
         ReadFailure next;
         const bool ok = reader.NextRecord(record, next);
         if (i >= lines.size()) {
             PROPERTY(!ok && next.kind == ReadFailure::Kind::NoRecord);
             break;
+        }
+        afterTooLong = lines[i].size() > lineLimit;
+        if (afterTooLong) {
+            // Named by its number; reading goes on after it.
+            PROPERTY(!ok && next.kind == ReadFailure::Kind::LineTooLong && next.line == i + 1);
+            PROPERTY(next.Message().find("Line " + std::to_string(i + 1) + " of correc.txt") !=
+                     std::string::npos);
+            continue;
         }
         const Reference ref = ReferenceSplit(lines[i], rules);
         PROPERTY(ok == ref.ok);
@@ -149,11 +175,16 @@ std::string HistoryProperty(std::string_view bytes, const ReaderRules& rules) {
 }  // namespace
 
 std::string HistoryFullProperty(std::string_view bytes) {
-    return HistoryProperty(bytes, ReaderRules::Full());
+    std::string why = HistoryProperty(bytes, ReaderRules::Full(), CorrectionReader::kMaxLineBytes);
+    if (why.empty()) why = HistoryProperty(bytes, ReaderRules::Full(), kSmallLineLimit);
+    return why;
 }
 
 std::string HistoryLoadStepProperty(std::string_view bytes) {
-    return HistoryProperty(bytes, ReaderRules::LoadStep());
+    std::string why =
+        HistoryProperty(bytes, ReaderRules::LoadStep(), CorrectionReader::kMaxLineBytes);
+    if (why.empty()) why = HistoryProperty(bytes, ReaderRules::LoadStep(), kSmallLineLimit);
+    return why;
 }
 
 }  // namespace corvane::fuzz

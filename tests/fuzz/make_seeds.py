@@ -66,6 +66,14 @@ def generated_histories():
     }
 
 
+def broken_histories():
+    """Broken copies: no line end at all, and a long run of bytes before the header."""
+    return {
+        "gen_no_line_end": history(8, 40, 5300, 12).replace(b"\r\n", b" ")[:12000],
+        "gen_long_before_header": b"y" * 3000 + b"\r\n" + history(9, 3, 5800, 30),
+    }
+
+
 def from_generator():
     """Histories from corvane-genhistory, when GENHISTORY names it; else the kept ones."""
     tool = os.environ.get("GENHISTORY")
@@ -132,6 +140,10 @@ def main():
     for i, (name, data) in enumerate(sorted(few.items())):
         write("fuzz_seasonal", name, SEASONAL_PREFIXES[i % len(SEASONAL_PREFIXES)] + data)
         write("fuzz_plot", name, PLOT_PREFIXES[i % len(PLOT_PREFIXES)] + data)
+    for name, data in broken_histories().items():
+        write("history", name, data)
+        write("fuzz_seasonal", name, SEASONAL_PREFIXES[0] + data)
+        write("fuzz_plot", name, PLOT_PREFIXES[0] + data)
     for name, data in SETTINGS.items():
         write("fuzz_settings", name, data)
     for name, data in REQUESTS.items():

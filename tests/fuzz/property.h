@@ -14,7 +14,8 @@
 
 namespace corvane::fuzz {
 
-// The history reader with the full readers' rules / the load step's rules, every record read.
+// The history reader with the full readers' rules / the load step's rules, every record read,
+// once with the reader's line limit and once with a limit of a few bytes.
 std::string HistoryFullProperty(std::string_view bytes);
 std::string HistoryLoadStepProperty(std::string_view bytes);
 // The seasonal analysis; the first bytes are the date boxes (see fuzz_input.h).

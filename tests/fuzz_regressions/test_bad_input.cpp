@@ -47,6 +47,7 @@ struct HistoryCase {
     // 0 when every line reads; otherwise the line (1-based) that goes beyond the limits.
     std::size_t badLine;
     std::size_t goodRecords;  // records read with the full readers' rules
+    ReadFailure::Kind badKind = ReadFailure::Kind::BeyondLimits;
 };
 
 std::vector<HistoryCase> HistoryCases() {
@@ -57,8 +58,10 @@ std::vector<HistoryCase> HistoryCases() {
         {"empty", "", false, 0, 0},
         {"header only", "NUBRA history\r\n" + kHeader, true, 0, 0},
         {"header only without line end", "  date", true, 0, 0},
-        {"1 MB line, one field", kHeader + "5/17/2016 2:30:05 PM " + mb + ".nbf\r\n" + kGoodLine,
-         true, 0, 2},
+        {"1 MiB line, one field",
+         kHeader + "5/17/2016 2:30:05 PM " + mb.substr(25) + ".nbf\r\n" + kGoodLine, true, 0, 2},
+        {"line longer than 1 MiB", kHeader + "5/17/2016 2:30:05 PM " + mb + ".nbf\r\n" + kGoodLine,
+         true, 2, 1, ReadFailure::Kind::LineTooLong},
         {"1 MB line of fields", kHeader + manyFields + "\r\n" + kGoodLine, true, 2, 1},
         {"1 MB line without end, no header", mb, false, 0, 0},
         {"24 fields", kHeader + DataLine(24) + "\r\n" + kGoodLine, true, 0, 2},
@@ -97,7 +100,7 @@ TEST(BadHistory, ReaderNamesTheFileAndLineAndReadsOn) {
                     continue;
                 }
                 if (next.kind == ReadFailure::Kind::NoRecord) break;
-                EXPECT_EQ(next.kind, ReadFailure::Kind::BeyondLimits);
+                EXPECT_EQ(next.kind, c.badKind);
                 EXPECT_EQ(next.line, c.badLine);
                 EXPECT_NE(
                     next.Message().find("Line " + std::to_string(c.badLine) + " of correc.txt"),
