@@ -24,9 +24,12 @@ using namespace corvane;
 class ConsolePlatform : public Platform {
   public:
     ClockReading Now() override { return {}; }
-    std::int64_t StartProgram(const std::string&, const std::vector<std::string>&) override {
+    std::int64_t StartProgram(const std::string&, const std::vector<std::string>&,
+                              ProgramEndHandler = {}) override {
         return 0;
     }
+    std::string StartProblem(const std::string&) override { return {}; }
+    bool HasScriptHost() override { return false; }
     void ShowMessage(const std::string& text) override { std::cerr << "message: " << text << "\n"; }
     bool OpenTextFile(const std::string&) override { return false; }
     void BlockingWait(double) override {}
