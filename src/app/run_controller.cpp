@@ -266,7 +266,7 @@ void RunController::RunOnce(RunKind kind, const std::optional<WallTime>& window,
     }
 
     const RunPeriodInfo period{plan.period.startDay, plan.period.endDay,
-                               static_cast<int>(plan.period.endDay - plan.period.startDay),
+                               static_cast<int>(plan.period.endDay - plan.period.startDay) + 1,
                                withAverages};
     QPointer<RunController> self(this);
     RunRecord record = StartedRun(kind, started, 0, period);
@@ -308,21 +308,23 @@ void RunController::ProgramEnded(RunRecord record, const ProgramEnd& end) {
 }
 
 void RunController::Record(const RunRecord& record) {
-    WriteLog(LogLine(record, record.outcome == RunOutcome::Missed
-                                 ? WallTime::FromReading(platform_.Now())
-                                 : record.when));
     lastRun_ = record;
     lastRunText_ = QString::fromStdString(StatusText(record));
     emit statusChanged();
+    WriteLog(LogLine(record, record.outcome == RunOutcome::Missed
+                                 ? WallTime::FromReading(platform_.Now())
+                                 : record.when));
 }
 
-// The log never stops a run: a line that cannot be written is said once in the status line.
+// The log never stops a run: a line that cannot be written is said in the status line (and
+// once in a notice), never in a message box.
 void RunController::WriteLog(const std::string& line) {
     const LogWriteResult result = runLog_.Append(line);
     if (result.problem.empty()) return;
-    if (logProblemShown_) return;
-    logProblemShown_ = true;
-    emit notice(QString::fromStdString(result.problem));
+    if (!logProblemShown_) {
+        logProblemShown_ = true;
+        emit notice(QString::fromStdString(result.problem));
+    }
     lastRunText_ += QString::fromStdString(" (" + result.problem + ")");
     emit statusChanged();
 }

@@ -1,5 +1,7 @@
 #include "platform/fake_platform.h"
 
+#include <utility>
+
 namespace corvane {
 
 void FakePlatform::SetClock(int year, int month, int day, double secondsOfDay) {
@@ -22,10 +24,24 @@ void FakePlatform::SetClock(int year, int month, int day, double secondsOfDay) {
 }
 
 std::int64_t FakePlatform::StartProgram(const std::string& program,
-                                        const std::vector<std::string>& arguments) {
-    starts.push_back({program, arguments});
+                                        const std::vector<std::string>& arguments,
+                                        ProgramEndHandler onEnd) {
+    starts.push_back({program, arguments, onEnd});
     if (onStart) onStart(starts.back());
+    if (nextTaskId != 0) running.push_back({nextTaskId, program, std::move(onEnd)});
     return nextTaskId;
+}
+
+bool FakePlatform::EndProgram(std::int64_t task, bool crashed, int code) {
+    for (auto it = running.begin(); it != running.end(); ++it) {
+        if (it->task != task) continue;
+        // Out of the list first: the handler may start another program.
+        const ProgramEndHandler onEnd = std::move(it->onEnd);
+        running.erase(it);
+        if (onEnd) onEnd(ProgramEnd{task, crashed, code});
+        return true;
+    }
+    return false;
 }
 
 void FakePlatform::ShowMessage(const std::string& text) {

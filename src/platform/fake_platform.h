@@ -13,14 +13,23 @@ class FakePlatform : public Platform {
     struct StartCall {
         std::string program;
         std::vector<std::string> arguments;
+        ProgramEndHandler onEnd;
+    };
+    // A started program that has not been ended yet (by EndProgram).
+    struct RunningProgram {
+        std::int64_t task = 0;
+        std::string program;
+        ProgramEndHandler onEnd;
     };
 
     ClockReading clock;              // returned by Now()
     std::int64_t nextTaskId = 4242;  // returned by StartProgram (0 = start fails)
     bool openTextFileResult = true;
     char separator = '.';
-    bool hasScriptHost = false;
+    std::string startProblem;   // returned by StartProblem
+    bool hasScriptHost = false;  // returned by HasScriptHost
     std::vector<StartCall> starts;
+    std::vector<RunningProgram> running;  // successful starts, in order, until ended
     std::vector<std::string> messages;
     std::vector<std::string> openedFiles;
     std::vector<double> waits;
@@ -32,13 +41,18 @@ class FakePlatform : public Platform {
     // Sets the clock to a date and a time of day; the weekday is computed from the date.
     void SetClock(int year, int month, int day, double secondsOfDay);
 
+    // Ends the oldest running program with this task number, calling its end handler (if it
+    // has one) as the event loop would. False when no such program is running.
+    bool EndProgram(std::int64_t task, bool crashed, int code);
+
     ClockReading Now() override { return clock; }
-    std::int64_t StartProgram(const std::string& program,
-                              const std::vector<std::string>& arguments) override;
+    std::int64_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              ProgramEndHandler onEnd = {}) override;
+    std::string StartProblem(const std::string&) override { return startProblem; }
+    bool HasScriptHost() override { return hasScriptHost; }
     void ShowMessage(const std::string& text) override;
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override { waits.push_back(seconds); }
-    bool HasScriptHost() override { return hasScriptHost; }
     char DecimalSeparator() override { return separator; }
 };
 

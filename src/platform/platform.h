@@ -3,6 +3,7 @@
 // clock, other programs, message boxes, the system's text viewer and the user's number settings
 // only through this interface, so that tests can put a double in its place.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,17 +11,38 @@
 
 namespace corvane {
 
+// How a started program ended.
+struct ProgramEnd {
+    std::int64_t task = 0;  // the task number StartProgram returned
+    bool crashed = false;   // ended by a signal (on Windows: by an exception)
+    int code = 0;           // the exit code, or the signal number when crashed
+};
+using ProgramEndHandler = std::function<void(const ProgramEnd&)>;
+
 class Platform {
   public:
     virtual ~Platform() = default;
 
     virtual ClockReading Now() = 0;
 
-    // Starts `program` without waiting and without a shell. A bare name is looked up in the
-    // working directory first, then on PATH. Returns the task number (process id), or 0 when
-    // the program is absent, not executable or could not be started.
+    // Starts `program` without waiting and without a shell, in the working directory. A bare
+    // name is taken from the working directory when an entry of that name is there (and fails
+    // when that entry cannot be started), else looked up on PATH. Returns the task number
+    // (process id), or 0 when the program is absent or could not be started. The program
+    // outlives this one. When `onEnd` is given, it is called once the program has ended, later,
+    // from the event loop (never from within StartProgram).
     virtual std::int64_t StartProgram(const std::string& program,
-                                      const std::vector<std::string>& arguments) = 0;
+                                      const std::vector<std::string>& arguments,
+                                      ProgramEndHandler onEnd = {}) = 0;
+
+    // After a failed start: one sentence naming the program and why it cannot be started
+    // ("rovix.exe in the working folder cannot be started: it is a folder."). Empty when the
+    // program is simply absent.
+    virtual std::string StartProblem(const std::string& program) = 0;
+
+    // True where text files are shown through the Windows script host; elsewhere they are
+    // opened directly.
+    virtual bool HasScriptHost() = 0;
 
     // Modal message box with an OK button; returns when the user has closed it.
     virtual void ShowMessage(const std::string& text) = 0;
@@ -30,10 +52,6 @@ class Platform {
 
     // Blocks the calling thread for `seconds` without processing any events.
     virtual void BlockingWait(double seconds) = 0;
-
-    // True where the system's script host (Wscript.exe) shows files through the viewer scripts;
-    // elsewhere files are opened in the text viewer directly.
-    virtual bool HasScriptHost() = 0;
 
     // The user's decimal separator ('.' or ',').
     virtual char DecimalSeparator() = 0;

@@ -7,11 +7,14 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 #include <chrono>
+#include <system_error>
 #include <thread>
+#include <utility>
+
+#include "platform/child_process.h"
 
 namespace corvane {
 
@@ -27,15 +30,41 @@ QString TimeFormatWithSeconds() {
     return format;
 }
 
-// A bare name is looked up in the working directory first, then on PATH; a name with a folder
-// is taken as it stands. Empty when no executable file is found.
-QString ResolveProgram(const QString& program) {
-    const QFileInfo given(program);
-    const bool bare = !program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\'));
-    if (!bare) return given.isFile() && given.isExecutable() ? given.absoluteFilePath() : QString();
-    const QFileInfo local(QDir::current().filePath(program));
-    if (local.isFile() && local.isExecutable()) return local.absoluteFilePath();
-    return QStandardPaths::findExecutable(program);
+// Where a program is taken from. A bare name is taken from the working directory when an entry
+// of that name is there, else looked up on PATH; a name with a folder is taken as it stands.
+struct Resolution {
+    QString path;         // empty when the program cannot be started
+    std::string where;    // how messages name it
+    std::string problem;  // why an entry that is there cannot be started
+};
+
+std::string WhyNotStartable(const QFileInfo& entry) {
+    if (entry.isSymLink() && !entry.exists()) return "it is a link to a file that does not exist";
+    if (entry.isDir()) return "it is a folder";
+    if (!entry.isFile()) return "it is not a regular file";
+    if (!entry.isExecutable()) return "it is not an executable file";
+    return {};
+}
+
+Resolution ResolveProgram(const std::string& program) {
+    const QString name = QString::fromStdString(program);
+    const bool bare = !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    Resolution r;
+    const QFileInfo entry(bare ? QDir::current().filePath(name) : name);
+    if (entry.exists() || entry.isSymLink()) {
+        r.where = bare ? program + " in the working folder" : program;
+        const std::string why = WhyNotStartable(entry);
+        if (why.empty()) {
+            r.path = entry.absoluteFilePath();
+        } else {
+            r.problem = r.where + " cannot be started: " + why + ".";
+        }
+        return r;
+    }
+    if (!bare) return r;  // absent
+    r.path = QStandardPaths::findExecutable(name);
+    r.where = program + " (found on the PATH as " + r.path.toStdString() + ")";
+    return r;
 }
 
 }  // namespace
@@ -57,14 +86,35 @@ ClockReading QtPlatform::Now() {
 }
 
 std::int64_t QtPlatform::StartProgram(const std::string& program,
-                                      const std::vector<std::string>& arguments) {
-    const QString path = ResolveProgram(QString::fromStdString(program));
-    if (path.isEmpty()) return 0;
-    QStringList args;
-    for (const std::string& a : arguments) args << QString::fromStdString(a);
-    qint64 pid = 0;
-    if (!QProcess::startDetached(path, args, QDir::currentPath(), &pid)) return 0;
-    return pid > 0 ? pid : 0;
+                                      const std::vector<std::string>& arguments,
+                                      ProgramEndHandler onEnd) {
+    failedProgram_.clear();
+    failedProblem_.clear();
+    const Resolution r = ResolveProgram(program);
+    if (r.path.isEmpty()) return 0;
+    const SpawnResult started = SpawnProgram(r.path.toStdString(), arguments);
+    if (started.pid <= 0) {
+        failedProgram_ = program;
+        failedProblem_ = r.where + " cannot be started";
+        failedProblem_ +=
+            started.error != 0 ? " (" + std::generic_category().message(started.error) + ")." : ".";
+        return 0;
+    }
+    WatchChild(started.pid, std::move(onEnd));
+    return started.pid;
+}
+
+std::string QtPlatform::StartProblem(const std::string& program) {
+    if (!failedProgram_.empty() && program == failedProgram_) return failedProblem_;
+    return ResolveProgram(program).problem;
+}
+
+bool QtPlatform::HasScriptHost() {
+#ifdef _WIN32
+    return true;
+#else
+    return false;
+#endif
 }
 
 void QtPlatform::ShowMessage(const std::string& text) {
@@ -85,13 +135,6 @@ void QtPlatform::BlockingWait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-bool QtPlatform::HasScriptHost() {
-#ifdef _WIN32
-    return true;
-#else
-    return false;
-#endif
-}
 
 char QtPlatform::DecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();

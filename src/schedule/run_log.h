@@ -11,6 +11,8 @@
 
 namespace corvane {
 
+inline constexpr const char* kRunLogFile = "corvanelog.txt";
+inline constexpr const char* kOldRunLogFile = "corvanelog.old.txt";
 // 1 MB: the size from which the next line goes into a new log.
 inline constexpr std::uintmax_t kRunLogLimit = 1'000'000;
 // How much of the log's end start-up reads back.
@@ -25,7 +27,7 @@ struct LogWriteResult {
 
 class RunLog {
   public:
-    explicit RunLog(std::string path = "corvanelog.txt", std::string oldPath = "corvanelog.old.txt",
+    explicit RunLog(std::string path = kRunLogFile, std::string oldPath = kOldRunLogFile,
                     std::uintmax_t limit = kRunLogLimit);
 
     // Appends `line` and CR LF. Never throws.

@@ -100,8 +100,7 @@ bool ParseRunLine(Cursor c, LogEntry& entry) {
     r.kind = *kind;
     r.when = entry.at;
     const bool started = c.Take(" started");
-    if (*kind == RunKind::CatchUp) {
-        if (!c.Take(" (window ")) return false;
+    if (*kind == RunKind::CatchUp && c.Take(" (window ")) {
         const auto text = c.Until(" missed)");
         if (!text || !(r.window = Moment(*text, entry.at)) || !c.Take(" missed)")) return false;
     }

@@ -11,9 +11,6 @@
 
 namespace corvane {
 
-inline constexpr const char* kRunLogFile = "corvanelog.txt";
-inline constexpr const char* kOldRunLogFile = "corvanelog.old.txt";
-
 enum class RunKind { Scheduled, Immediate, Request, CatchUp };
 
 // "scheduled", "immediate", "request", "catch-up"

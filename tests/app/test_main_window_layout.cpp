@@ -88,7 +88,8 @@ TEST_F(LayoutTest, FixedCentredWindowWithTheDesignedGeometry) {
 
     QStringList menus;
     for (QAction* a : window->menuBar()->actions()) menus << a->objectName() + "=" + a->text();
-    EXPECT_EQ(menus, QStringList({"graphs=Graphs", "cvhelp=Help", "abt=About"}));
+    EXPECT_EQ(menus, QStringList({"graphs=Graphs", "optionsMenu=Options", "cvhelp=Help",
+                                  "abt=About"}));
     EXPECT_EQ(W("Label11")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(W("Label8")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(W("Command1")->nextInFocusChain(), W("cityauto"));

@@ -59,7 +59,7 @@ TEST_F(RunHistoryTest, ScheduledRunIsLoggedAndItsEndReachesLogAndStatus) {
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(controller->NextRunText(), "Next run: Sun 21 Feb 2021 02:30:00");
     EXPECT_EQ(Log(),
-              "2021-02-20 02:30:00  scheduled run started: period 2020-12-18 to 2021-02-16 "
+              "2021-02-20 02:30:00  scheduled run started: period 2020-12-19 to 2021-02-16 "
               "(60 days), prior years no, task 4242\r\n");
     EXPECT_EQ(controller->LastRunText().toStdString(),
               "Last run: Sat 20 Feb 2021 02:30:00, scheduled run: rovix.exe is running (task "
@@ -100,17 +100,20 @@ TEST_F(RunHistoryTest, ClockJumpOverAWindowIsLoggedAndCaughtUpOnlyWhenAskedFor) 
     }
 }
 
-TEST_F(RunHistoryTest, OnlyTheLatestOfSeveralMissedWindowsIsCaughtUp) {
+TEST_F(RunHistoryTest, JumpOfDaysCatchesUpOnlyTheWindowOfTheLastDay) {
     platform.SetClock(2021, 2, 19, 3600);
     Start(true);
     TickAt(19, 3600);
     TickAt(21, 9 * 3600);  // two days asleep
     const std::string log = Log();
-    EXPECT_TRUE(Holds(log, "scheduled window 2021-02-20 02:30:00 missed")) << log;
-    EXPECT_TRUE(Holds(log, "scheduled window 2021-02-21 02:30:00 missed")) << log;
-    EXPECT_FALSE(Holds(log, "2021-02-19 02:30:00 missed")) << log;  // over a day old
+    EXPECT_TRUE(Holds(log, "scheduled window 02:30:00 missed (clock jumped from 2021-02-19 "
+                           "01:00:00 to 09:00:00)"))
+        << log;
+    // Windows more than a day old are neither logged as missed nor caught up.
+    EXPECT_FALSE(Holds(log, "2021-02-19 02:30:00")) << log;
+    EXPECT_FALSE(Holds(log, "2021-02-20 02:30:00")) << log;
     ASSERT_EQ(platform.starts.size(), 1u);
-    EXPECT_TRUE(Holds(log, "catch-up run started (window 02:30:00 missed)"));
+    EXPECT_TRUE(Holds(log, "2021-02-21 09:00:00  catch-up run started (window 02:30:00 missed)"));
 }
 
 TEST_F(RunHistoryTest, ClockSetBackAfterARunMakesNoSecondRun) {

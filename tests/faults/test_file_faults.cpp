@@ -109,7 +109,10 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
     }
 
     for (const auto& [name, bytes] : kOldFiles) EXPECT_EQ(Dir::Read(name), bytes) << name;
-    EXPECT_EQ(folder.Names(), namesBefore);  // no temporary or half-written file
+    // No temporary or half-written file; the run log, only ever appended to, may have begun.
+    std::vector<std::string> names = folder.Names();
+    std::erase(names, "corvanelog.txt");
+    EXPECT_EQ(names, namesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, WriteFaults,

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/run_controller.h"
 #include "platform/fake_platform.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
@@ -114,8 +114,8 @@ TEST_P(HistoryFaults, RunSaysWhyAndTheNextScheduledRunStillHappens) {
     FifoWatchdog watchdog("correc.txt");
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
-    MainWindow window(platform);
-    ASSERT_FALSE(window.StartUp());
+    RunController controller(platform);
+    ASSERT_FALSE(controller.StartUp());
     ASSERT_TRUE(platform.messages.empty());
 
     for (int day : {20, 21}) {
@@ -123,7 +123,7 @@ TEST_P(HistoryFaults, RunSaysWhyAndTheNextScheduledRunStillHappens) {
         const std::size_t before = platform.starts.size();
         ASSERT_TRUE(WaitFor([&] { return platform.starts.size() > before; }, 20000))
             << "no scheduled run on day " << day;
-        EXPECT_FALSE(window.Ended());
+        EXPECT_FALSE(controller.Ended());
     }
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_EQ(platform.messages, std::vector<std::string>(2, c.message));

@@ -15,6 +15,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window.h"
@@ -31,10 +32,10 @@ using Dir = testing::ScopedWorkDir;
 // The test's clock and message boxes; programs are started for real.
 class RealStartPlatform : public FakePlatform {
   public:
-    std::int64_t StartProgram(const std::string& program,
-                              const std::vector<std::string>& arguments) override {
+    std::int64_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              ProgramEndHandler onEnd = {}) override {
         FakePlatform::StartProgram(program, arguments);
-        const std::int64_t id = qt_.StartProgram(program, arguments);
+        const std::int64_t id = qt_.StartProgram(program, arguments, std::move(onEnd));
         if (id > 0) taskIds.push_back(id);
         return id;
     }

@@ -1,14 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
 #include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace corvane {
 namespace {
@@ -65,6 +76,161 @@ TEST(QtPlatformStart, WorkingDirectoryFirstAndArgumentsWithoutShell) {
     EXPECT_FALSE(ScopedWorkDir::Exists("hacked"));
 }
 #endif
+
+#ifndef _WIN32
+bool RunEventsUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+void WriteScript(const std::string& name, const std::string& body) {
+    ScopedWorkDir::Write(name, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(name, std::filesystem::perms::owner_all);
+}
+
+TEST(QtPlatformStart, TheEndOfTheProgramReachesTheHandler) {
+    struct Case {
+        const char* script;
+        bool crashed;
+        int code;
+    };
+    const Case cases[] = {{"exit 3", false, 3}, {"kill -SEGV $$", true, 11}};
+    for (const Case& c : cases) {
+        ScopedWorkDir dir;
+        WriteScript("rovix.exe", c.script);
+        QtPlatform platform;
+        std::optional<ProgramEnd> end;
+        const std::int64_t task =
+            platform.StartProgram("rovix.exe", {}, [&](const ProgramEnd& e) { end = e; });
+        ASSERT_GT(task, 0) << c.script;
+        EXPECT_FALSE(end.has_value()) << "the handler waits for the event loop";
+        ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 5000)) << c.script;
+        EXPECT_EQ(end->task, task);
+        EXPECT_EQ(end->crashed, c.crashed) << c.script;
+        EXPECT_EQ(end->code, c.code) << c.script;
+    }
+}
+
+TEST(QtPlatformStart, TheProgramOutlivesThisOne) {
+    // A helper starts rovix.exe and ends at once with std::_Exit, as a request run does.
+    ScopedWorkDir dir;
+    WriteScript("rovix.exe", "sleep 1; echo survived > survived.txt");
+    QProcess helper;
+    helper.setStandardOutputFile(QProcess::nullDevice());
+    helper.setStandardErrorFile(QProcess::nullDevice());
+    helper.start(QStringLiteral(CORVANE_START_AND_EXIT),
+                 {QString::fromStdString(dir.path().string()), QStringLiteral("rovix.exe")});
+    ASSERT_TRUE(helper.waitForFinished(5000));
+    ASSERT_EQ(helper.exitCode(), 0);
+    const pid_t task = static_cast<pid_t>(std::stoll(ScopedWorkDir::Read("started.txt")));
+    EXPECT_FALSE(ScopedWorkDir::Exists("survived.txt")) << "still asleep when the helper ended";
+    EXPECT_EQ(::getsid(task), task) << "in a session of its own, away from our terminal";
+    EXPECT_TRUE(RunEventsUntil([] { return ScopedWorkDir::Exists("survived.txt"); }, 5000));
+}
+
+TEST(QtPlatformStart, AnEntryInTheWorkingFolderThatCannotStartIsNotPassedOver) {
+    ScopedWorkDir dir;
+    // A rovix.exe on the PATH that would leave a trace if it were started.
+    std::filesystem::create_directory("bin");
+    WriteScript("bin/rovix.exe", "echo > path-used.txt");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString((dir.path() / "bin").string()) + ":" + oldPath);
+
+    const std::string prefix = "rovix.exe in the working folder cannot be started";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string problem;
+        bool examined;  // a fresh platform tells the same from the folder alone
+    };
+    const Case cases[] = {
+        {"folder", [] { std::filesystem::create_directory("rovix.exe"); },
+         prefix + ": it is a folder.", true},
+        {"not executable",
+         [] {
+             ScopedWorkDir::Write("rovix.exe", "#!/bin/sh\nexit 0\n");
+             std::filesystem::permissions("rovix.exe", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::owner_write);
+         },
+         prefix + ": it is not an executable file.", true},
+        {"dangling link", [] { std::filesystem::create_symlink("gone", "rovix.exe"); },
+         prefix + ": it is a link to a file that does not exist.", true},
+        {"no program inside",
+         [] {
+             ScopedWorkDir::Write("rovix.exe", "MZ not really a program");
+             std::filesystem::permissions("rovix.exe", std::filesystem::perms::owner_all);
+         },
+         prefix + " (Exec format error).", false},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        QtPlatform platform;
+        EXPECT_EQ(platform.StartProgram("rovix.exe", {}), 0) << c.name;
+        EXPECT_EQ(platform.StartProblem("rovix.exe"), c.problem) << c.name;
+        EXPECT_EQ(QtPlatform().StartProblem("rovix.exe"), c.examined ? c.problem : "") << c.name;
+        std::filesystem::remove("rovix.exe");
+    }
+    QThread::msleep(200);
+    EXPECT_FALSE(ScopedWorkDir::Exists("path-used.txt")) << "PATH was searched";
+
+    // Without an entry in the working folder the PATH is searched; absent everywhere, there is
+    // no problem to tell.
+    QtPlatform platform;
+    EXPECT_GT(platform.StartProgram("rovix.exe", {}), 0);
+    EXPECT_TRUE(RunEventsUntil([] { return ScopedWorkDir::Exists("path-used.txt"); }, 5000));
+    EXPECT_EQ(platform.StartProgram("rovixkit.exe", {}), 0);
+    EXPECT_EQ(platform.StartProblem("rovixkit.exe"), "");
+    qputenv("PATH", oldPath);
+}
+#endif
+
+TEST(QtPlatformViewers, ScriptHostOnlyOnWindows) {
+#ifdef _WIN32
+    EXPECT_TRUE(QtPlatform().HasScriptHost());
+#else
+    EXPECT_FALSE(QtPlatform().HasScriptHost());
+#endif
+}
+
+TEST(FakePlatformStart, EndProgramCallsTheStoredHandlerOnce) {
+    FakePlatform fake;
+    std::vector<std::string> ends;
+    const auto record = [&](const char* name) {
+        return [&ends, name](const ProgramEnd& e) {
+            ends.push_back(std::string(name) + " " + std::to_string(e.task) + " " +
+                           (e.crashed ? "signal " : "code ") + std::to_string(e.code));
+        };
+    };
+    EXPECT_EQ(fake.StartProgram("rovix.exe", {}, record("first")), 4242);
+    fake.nextTaskId = 77;
+    fake.StartProgram("rovix.exe", {"x"}, record("second"));
+    fake.nextTaskId = 0;
+    fake.StartProgram("rovix.exe", {}, record("failed"));
+    ASSERT_EQ(fake.starts.size(), 3u);
+    EXPECT_TRUE(fake.starts[1].onEnd);
+    EXPECT_EQ(fake.running.size(), 2u) << "a failed start has no end";
+    EXPECT_TRUE(ends.empty());
+
+    EXPECT_TRUE(fake.EndProgram(77, true, 11));
+    EXPECT_FALSE(fake.EndProgram(77, false, 0)) << "ended already";
+    EXPECT_FALSE(fake.EndProgram(0, false, 0));
+    // A handler that starts the next program while the list is being changed.
+    fake.nextTaskId = 5;
+    fake.running[0].onEnd = [&](const ProgramEnd&) {
+        ends.push_back("first ended, next started");
+        fake.StartProgram("rovix.exe", {}, record("next"));
+    };
+    EXPECT_TRUE(fake.EndProgram(4242, false, 0));
+    EXPECT_TRUE(fake.EndProgram(5, false, 3));
+    EXPECT_EQ(ends, (std::vector<std::string>{"second 77 signal 11", "first ended, next started",
+                                              "next 5 code 3"}));
+    EXPECT_TRUE(fake.running.empty());
+}
 
 TEST(QtPlatformWait, BlocksForTheGivenTime) {
     QtPlatform platform;

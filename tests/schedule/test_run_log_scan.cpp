@@ -45,6 +45,8 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
         {StartedRun(RunKind::Scheduled, start, 4711, Period()), start, LogEntry::Type::RunStart},
         {StartedRun(RunKind::Request, start, 1, Period()), start, LogEntry::Type::RunStart},
         {catchUp, catchUp.when, LogEntry::Type::RunStart},
+        // A catch-up run that was not told its window still reads back.
+        {StartedRun(RunKind::CatchUp, start, 5, Period()), start, LogEntry::Type::RunStart},
         {catchUpFailed, catchUp.when, LogEntry::Type::RunStart},
         {FailedStart(RunKind::Immediate, start, ""), start, LogEntry::Type::RunStart},
         {RunNotMade(RunKind::Scheduled, start, "Text1 (\"6o\") is not a number: (x) y"), start,

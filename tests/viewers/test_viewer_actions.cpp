@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fake_platform.h"
@@ -28,10 +29,10 @@ class WatchingPlatform : public FakePlatform {
         scriptAtStart = ScopedWorkDir::Read("corshow.vbs");
         return FakePlatform::OpenTextFile(path);
     }
-    std::int64_t StartProgram(const std::string& program,
-                              const std::vector<std::string>& arguments) override {
+    std::int64_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              ProgramEndHandler onEnd = {}) override {
         scriptAtStart = ScopedWorkDir::Read("corshow.vbs");
-        return FakePlatform::StartProgram(program, arguments);
+        return FakePlatform::StartProgram(program, arguments, std::move(onEnd));
     }
     void BlockingWait(double seconds) override {
         scriptSeenAtWait.push_back(ScopedWorkDir::Read("corshow.vbs"));

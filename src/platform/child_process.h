@@ -1,0 +1,35 @@
+#pragma once
+// Starting another program as a child that outlives this one, and learning of its end from the
+// Qt event loop without waiting for it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace corvane {
+
+struct SpawnResult {
+    std::int64_t pid = 0;  // 0 when the start failed
+    int error = 0;         // the system's error number then (0 when it gave none)
+};
+
+// Starts the program at `path` (no lookup, no shell) with `arguments`, in the working
+// directory. On POSIX systems the child gets its own session, so that signals from our
+// terminal do not reach it, default signal handling and no blocked signals. On Windows it is
+// started detached.
+SpawnResult SpawnProgram(const std::string& path, const std::vector<std::string>& arguments);
+
+// How the end of a child is noticed (POSIX): a process descriptor per child (Linux 5.3 and
+// later), or the child signal written into a pipe that the event loop watches. Automatic takes
+// the process descriptor when the system has it. Windows always waits on the process handle.
+enum class ChildWatchMethod { Automatic, ProcessDescriptor, ChildSignal };
+
+// Once the child `pid` of this process has ended, collects its exit status (other children
+// are left alone) and calls `onEnd` from the event loop of the thread that called this, which
+// must be the thread of the QCoreApplication. `onEnd` may be empty: the child is then only
+// collected. Without a QCoreApplication nothing is watched.
+void WatchChild(std::int64_t pid, ProgramEndHandler onEnd,
+                ChildWatchMethod method = ChildWatchMethod::Automatic);
+
+}  // namespace corvane
