@@ -2,7 +2,9 @@
 // them with pre-rendered circle stamps or with QPainter one operation at a time. The click is
 // measured from reading the file to the finished picture. Before the
 // timings it checks that both ways give the same pixels, and after them it prints both paint
-// times, their ratio and the time from the click to the finished picture.
+// times, their ratio and the time from the click to the finished picture. Then it plots two
+// histories of a million records in fresh processes and fails when one takes more than 0.5 s
+// from the click to the picture or more than 200 MB of memory.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 
 #include "graphs/plot.h"
 #include "graphs/plot_render.h"
+#include "million_records.h"
 
 namespace corvane {
 namespace {
@@ -126,6 +129,7 @@ BENCHMARK(BM_ClickToPicture)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     using namespace corvane;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const int measured = RunMeasuredClick(argc, argv); measured >= 0) return measured;
     QGuiApplication app(argc, argv);
     const PlotResult& plot = Plot();
     if (!plot.failure.empty() || plot.recordsShown != kRecords) {
@@ -152,5 +156,6 @@ int main(int argc, char** argv) {
     std::printf("click to picture (read, compute, paint): %.1f ms (limit 40 ms)\n", click);
     std::error_code ec;
     std::filesystem::remove(HistoryFile(), ec);
-    return same ? 0 : 1;
+    const bool millionWithinGoals = MillionRecordPlotsWithinGoals();
+    return same && millionWithinGoals ? 0 : 1;
 }
