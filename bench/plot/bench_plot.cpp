@@ -1,8 +1,9 @@
 // A plot of 20,000 records with all ten series: computing the drawing operations, and painting
 // them with pre-rendered circle stamps or with QPainter one operation at a time. The click is
-// measured from reading the file to the finished picture. Before the
-// timings it checks that both ways give the same pixels, and after them it prints both paint
-// times, their ratio and the time from the click to the finished picture. Then it plots two
+// measured from reading the file to the finished picture. Before the timings it checks that both
+// ways give the same pixels, also the same as the plot that keeps every marker whatever its
+// pixel, and after them it prints both paint times, their ratio and the time from the click to
+// the finished picture. Then it plots two
 // histories of a million records in fresh processes and fails when one takes more than 0.5 s
 // from the click to the picture or more than 200 MB of memory.
 #include <benchmark/benchmark.h>
@@ -50,6 +51,7 @@ PlotInputs AllSeries() {
     in.yearText = "2099";
     in.checked.fill(true);
     for (int k = 0; k < kSeriesCount; ++k) in.colours[k] = SeriesTable()[k].colour;
+    in.pixels = PixelSize{kPictureSize.width(), kPictureSize.height()};
     return in;
 }
 
@@ -140,9 +142,15 @@ int main(int argc, char** argv) {
     QImage slow(kPictureSize, QImage::Format_RGB32);
     RenderPlot(fast, plot.ops, plot.texts, GraphFont(96), RenderMode::Stamps);
     RenderPlot(slow, plot.ops, plot.texts, GraphFont(96), RenderMode::OneByOne);
-    const bool same = fast == slow;
-    std::printf("%d records, %zu drawing operations; pixels %s\n", kRecords, plot.ops.size(),
-                same ? "agree" : "DIFFER");
+    // The same plot keeping every marker, whatever its pixel.
+    PlotInputs everyMarker = AllSeries();
+    everyMarker.keepEveryMarker = true;
+    const PlotResult all = ComputePlotFromContent(everyMarker, History(), "correc.txt");
+    QImage reference(kPictureSize, QImage::Format_RGB32);
+    RenderPlot(reference, all.ops, all.texts, GraphFont(96), RenderMode::Stamps);
+    const bool same = fast == slow && fast == reference;
+    std::printf("%d records, %zu drawing operations (%zu with every marker); pixels %s\n", kRecords,
+                plot.ops.size(), all.ops.size(), same ? "agree" : "DIFFER");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -117,9 +117,11 @@ int RunMeasuredClick(int argc, char** argv) {
     in.yearText = "2099";
     in.checked.fill(true);
     for (int k = 0; k < kSeriesCount; ++k) in.colours[k] = SeriesTable()[k].colour;
+    in.pixels = PixelSize{kPictureSize.width(), kPictureSize.height()};
     const QFont font = GraphFont(96);
-    Measurement best;
+    Measurement best;  // the best of three clicks, on the clock and in processor time
     best.milliseconds = 1e300;
+    best.cpuMilliseconds = 1e300;
     for (int run = 0; run < 3; ++run) {
         const std::clock_t c0 = std::clock();
         const auto t0 = std::chrono::steady_clock::now();
@@ -133,14 +135,13 @@ int RunMeasuredClick(int argc, char** argv) {
             std::printf("failure %s\n", plot.failure.c_str());
             return 1;
         }
-        const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        if (ms < best.milliseconds) {
-            best.milliseconds = ms;
-            best.cpuMilliseconds = 1000.0 * static_cast<double>(c1 - c0) / CLOCKS_PER_SEC;
-            best.read = plot.recordsRead;
-            best.shown = plot.recordsShown;
-            best.ops = plot.ops.size();
-        }
+        best.milliseconds =
+            std::min(best.milliseconds, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        best.cpuMilliseconds =
+            std::min(best.cpuMilliseconds, 1000.0 * static_cast<double>(c1 - c0) / CLOCKS_PER_SEC);
+        best.read = plot.recordsRead;
+        best.shown = plot.recordsShown;
+        best.ops = plot.ops.size();
     }
     std::printf("%.1f %.1f %.1f %zu %zu %zu\n", best.milliseconds, best.cpuMilliseconds,
                 PeakKilobytes() / 1024.0, best.read, best.shown, best.ops);

@@ -259,6 +259,7 @@ GraphWindow::GraphWindow(ProgramState& state, Platform& platform, QWidget* paren
         in.yearText = yeartx->text().toStdString();
         in.fahrenheit = opfar->isChecked();
         in.separator = platform.DecimalSeparator();
+        in.pixels = PixelSize{pic->contentsRect().width(), pic->contentsRect().height()};
         for (int k = 0; k < kSeriesCount; ++k) {
             in.checked[k] = boxes[k]->isChecked();
             const QColor c = boxes[k]->palette().color(boxes[k]->foregroundRole());
