@@ -274,7 +274,11 @@ GraphWindow::GraphWindow(ProgramState& state, Platform& platform, QWidget* paren
         }
         pic->ShowPlot(result);
         for (int k = 0; k < kSeriesCount; ++k) {
-            if (result.captions[k]) means[k]->setText(QString::fromStdString(*result.captions[k]));
+            if (!result.captions[k]) continue;
+            const QString mean = QString::fromStdString(*result.captions[k]);
+            means[k]->setText(mean);
+            // The name says which mean it is; screen readers find the value in the description.
+            means[k]->setAccessibleDescription(mean.trimmed());
         }
     });
     connect(exitButton, &QPushButton::clicked, this, [=, this, &state] {
