@@ -3,9 +3,9 @@
 // measured from reading the file to the finished picture. Before the timings it checks that both
 // ways give the same pixels, also the same as the plot that keeps every marker whatever its
 // pixel, and after them it prints both paint times, their ratio and the time from the click to
-// the finished picture. Then it plots two
-// histories of a million records in fresh processes and fails when one takes more than 0.5 s
-// from the click to the picture or more than 200 MB of memory.
+// the finished picture. Then it plots two histories of a million records in fresh processes and
+// fails when one takes more than 0.5 s of processor time from the click to the picture or more
+// than 200 MB of memory.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
