@@ -1,8 +1,11 @@
 // A plot of 20,000 records with all ten series: computing the drawing operations, and painting
 // them with pre-rendered circle stamps or with QPainter one operation at a time. The click is
-// measured from reading the file to the finished picture. Before the
-// timings it checks that both ways give the same pixels, and after them it prints both paint
-// times, their ratio and the time from the click to the finished picture.
+// measured from reading the file to the finished picture. Before the timings it checks that both
+// ways give the same pixels, also the same as the plot that keeps every marker whatever its
+// pixel, and after them it prints both paint times, their ratio and the time from the click to
+// the finished picture. Then it plots two histories of a million records in fresh processes and
+// fails when one takes more than 0.5 s of processor time from the click to the picture or more
+// than 200 MB of memory.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -15,6 +18,7 @@
 
 #include "graphs/plot.h"
 #include "graphs/plot_render.h"
+#include "million_records.h"
 
 namespace corvane {
 namespace {
@@ -47,6 +51,7 @@ PlotInputs AllSeries() {
     in.yearText = "2099";
     in.checked.fill(true);
     for (int k = 0; k < kSeriesCount; ++k) in.colours[k] = SeriesTable()[k].colour;
+    in.pixels = PixelSize{kPictureSize.width(), kPictureSize.height()};
     return in;
 }
 
@@ -126,6 +131,7 @@ BENCHMARK(BM_ClickToPicture)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     using namespace corvane;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const int measured = RunMeasuredClick(argc, argv); measured >= 0) return measured;
     QGuiApplication app(argc, argv);
     const PlotResult& plot = Plot();
     if (!plot.failure.empty() || plot.recordsShown != kRecords) {
@@ -136,9 +142,15 @@ int main(int argc, char** argv) {
     QImage slow(kPictureSize, QImage::Format_RGB32);
     RenderPlot(fast, plot.ops, plot.texts, GraphFont(96), RenderMode::Stamps);
     RenderPlot(slow, plot.ops, plot.texts, GraphFont(96), RenderMode::OneByOne);
-    const bool same = fast == slow;
-    std::printf("%d records, %zu drawing operations; pixels %s\n", kRecords, plot.ops.size(),
-                same ? "agree" : "DIFFER");
+    // The same plot keeping every marker, whatever its pixel.
+    PlotInputs everyMarker = AllSeries();
+    everyMarker.keepEveryMarker = true;
+    const PlotResult all = ComputePlotFromContent(everyMarker, History(), "correc.txt");
+    QImage reference(kPictureSize, QImage::Format_RGB32);
+    RenderPlot(reference, all.ops, all.texts, GraphFont(96), RenderMode::Stamps);
+    const bool same = fast == slow && fast == reference;
+    std::printf("%d records, %zu drawing operations (%zu with every marker); pixels %s\n", kRecords,
+                plot.ops.size(), all.ops.size(), same ? "agree" : "DIFFER");
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -152,5 +164,6 @@ int main(int argc, char** argv) {
     std::printf("click to picture (read, compute, paint): %.1f ms (limit 40 ms)\n", click);
     std::error_code ec;
     std::filesystem::remove(HistoryFile(), ec);
-    return same ? 0 : 1;
+    const bool millionWithinGoals = MillionRecordPlotsWithinGoals();
+    return same && millionWithinGoals ? 0 : 1;
 }

@@ -258,6 +258,7 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
         in.yearText = yeartx->text().toStdString();
         in.fahrenheit = opfar->isChecked();
         in.separator = platform.DecimalSeparator();
+        in.pixels = PixelSize{pic->contentsRect().width(), pic->contentsRect().height()};
         for (int k = 0; k < kSeriesCount; ++k) {
             in.checked[k] = boxes[k]->isChecked();
             const QColor c = boxes[k]->palette().color(boxes[k]->foregroundRole());
@@ -272,7 +273,11 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
         }
         pic->ShowPlot(result);
         for (int k = 0; k < kSeriesCount; ++k) {
-            if (result.captions[k]) means[k]->setText(QString::fromStdString(*result.captions[k]));
+            if (!result.captions[k]) continue;
+            const QString mean = QString::fromStdString(*result.captions[k]);
+            means[k]->setText(mean);
+            // The name says which mean it is; screen readers find the value in the description.
+            means[k]->setAccessibleDescription(mean.trimmed());
         }
     });
     connect(exitButton, &QPushButton::clicked, this, [=, this] {

@@ -1,5 +1,6 @@
 #include "graphs/plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -56,10 +57,13 @@ struct GraphRecord {
     std::array<double, kSeriesCount> value{};  // Series order; temperatures in Celsius degrees
 };
 
-GraphRecord MakeGraphRecord(const CorrectionRecord& rec) {
+// `lastDay` is field 7, which the caller has read already: fields 5 and 7 are read once each for
+// the midpoint and the analysis length.
+GraphRecord MakeGraphRecord(const CorrectionRecord& rec, double lastDay) {
     GraphRecord g;
     const double r = rec.Field(19) == "F" ? 1.8 : 1.0;
-    g.midpoint = rec.Midpoint();
+    const double firstDay = rec.Number(5);
+    g.midpoint = (firstDay + lastDay) / 2.0;
     g.value[Idx(Series::Mae)] = rec.Number(18) / r;
     g.value[Idx(Series::PredictedMae)] = rec.Number(20) / r;
     g.value[Idx(Series::RawMae)] = rec.Number(22) / r;
@@ -67,7 +71,7 @@ GraphRecord MakeGraphRecord(const CorrectionRecord& rec) {
     g.value[Idx(Series::RangeFactor)] = rec.Number(12);
     g.value[Idx(Series::Slope)] = rec.Number(14);
     g.value[Idx(Series::DewPointOffset)] = rec.Number(16) / r;
-    g.value[Idx(Series::AnalysisLength)] = rec.AnalysisLength();
+    g.value[Idx(Series::AnalysisLength)] = lastDay - firstDay + 1.0;
     g.value[Idx(Series::ForecastCount)] = rec.Number(8);
     g.value[Idx(Series::NblWeight)] = rec.Number(24);
     return g;
@@ -84,12 +88,6 @@ class OpList {
     }
     void Line(double x1, double y1, double x2, double y2, Rgb c) {
         r_.ops.push_back({DrawOp::Kind::Line, c, 0, x1, y1, x2, y2});
-    }
-    void Point(double x, double y, Rgb c) {
-        r_.ops.push_back({DrawOp::Kind::Point, c, 0, x, y, 0, 0});
-    }
-    void Circle(double x, double y, double radius, Rgb c) {
-        r_.ops.push_back({DrawOp::Kind::Circle, c, 0, x, y, radius, 0});
     }
     void TextColour(Rgb c) { r_.ops.push_back({DrawOp::Kind::TextColour, c}); }
     void Text(double x, double y, std::string text) {
@@ -192,12 +190,90 @@ double SeriesY(Series s, double v, double rowSpacing, double u) {
     return 0;
 }
 
+// The time scale: a record's x from its midpoint, and whether that x is in view (a position
+// that is no number is not).
+struct TimeScale {
+    double stepWidth;  // w: the width of five days
+    double X(double maxMidpoint, double midpoint) const {
+        return kRightEdge - (maxMidpoint - midpoint) * (stepWidth / 5);
+    }
+    static bool InView(double x) { return x >= kLeftEdge; }
+};
+
+// The records read so far that can still come into view, in file order, and the largest
+// midpoint of all. That midpoint only grows, and with it every record's x only shrinks, so a
+// record out of view now stays out: such records are dropped whenever the table has doubled.
+// The table is kept in blocks, so that it never needs one large allocation or a copy to grow.
+class RecordTable {
+  public:
+    explicit RecordTable(TimeScale scale) : scale_(scale) {}
+
+    // False when more than kMaxRecordsInSpan records lie within the span.
+    bool Add(const GraphRecord& g) {
+        if (g.midpoint > maxMidpoint_) maxMidpoint_ = g.midpoint;
+        if (blocks_.empty() || blocks_.back().size() == kBlock) {
+            blocks_.emplace_back().reserve(kBlock);
+        }
+        blocks_.back().push_back(g);
+        if (++size_ < nextDrop_) return true;
+        DropOutOfView();
+        nextDrop_ = 2 * std::max(size_, kFirstDrop / 2);
+        return size_ <= kMaxRecordsInSpan;
+    }
+    double X(const GraphRecord& g) const { return scale_.X(maxMidpoint_, g.midpoint); }
+    bool InView(const GraphRecord& g) const { return TimeScale::InView(X(g)); }
+    double MaxMidpoint() const { return maxMidpoint_; }
+
+    template <typename F>
+    void ForEach(F f) const {
+        for (const auto& block : blocks_) {
+            for (const GraphRecord& g : block) f(g);
+        }
+    }
+    // Hands the records to `f` from the last to the first and empties the table on the way,
+    // so that what `f` builds can take the place of the records already handed over.
+    template <typename F>
+    void TakeBackwards(F f) {
+        while (!blocks_.empty()) {
+            const std::vector<GraphRecord>& block = blocks_.back();
+            for (auto g = block.rbegin(); g != block.rend(); ++g) f(*g);
+            size_ -= block.size();
+            blocks_.pop_back();
+        }
+    }
+
+  private:
+    static constexpr std::size_t kBlock = 4096;
+    static constexpr std::size_t kFirstDrop = 4 * kBlock;
+
+    // Moves the records in view together, keeping their order, and frees the blocks left over.
+    void DropOutOfView() {
+        std::size_t kept = 0;
+        for (auto& block : blocks_) {
+            for (const GraphRecord& g : block) {
+                if (!InView(g)) continue;
+                blocks_[kept / kBlock][kept % kBlock] = g;
+                ++kept;
+            }
+        }
+        blocks_.resize((kept + kBlock - 1) / kBlock);
+        if (!blocks_.empty()) blocks_.back().resize(kept - (blocks_.size() - 1) * kBlock);
+        size_ = kept;
+    }
+
+    TimeScale scale_;
+    double maxMidpoint_ = 0;
+    std::vector<std::vector<GraphRecord>> blocks_;  // all full but the last
+    std::size_t size_ = 0;
+    std::size_t nextDrop_ = kFirstDrop;
+};
+
 // Reads the records up to and including the first one whose last day reaches `latestDay`.
 // Records whose fields are all empty are passed over. False with `failure` set when the file
 // cannot be plotted.
 bool ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, double latestDay,
-                 const std::string& name, std::vector<GraphRecord>& records, std::size_t& read,
-                 std::string& failure) {
+                 const std::string& name, const std::string& numDaysText, RecordTable& table,
+                 std::size_t& read, std::string& failure) {
     if (openFailure) {
         failure = openFailure.Message();
         return false;
@@ -213,9 +289,72 @@ bool ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, doubl
             return false;
         }
         ++read;
-        if (!rec.IsBlank()) records.push_back(MakeGraphRecord(rec));
-        if (rec.Number(7) >= latestDay || reader.AtEnd()) return true;
+        const double lastDay = rec.Number(7);
+        if (!rec.IsBlank() && !table.Add(MakeGraphRecord(rec, lastDay))) {
+            failure = "More than " + std::to_string(kMaxRecordsInSpan) + " analyses in " + name +
+                      " lie within the " + numDaysText +
+                      " days to plot, more than a plot can hold. Please plot fewer days.";
+            return false;
+        }
+        if (lastDay >= latestDay || reader.AtEnd()) return true;
     }
+}
+
+// Step 7's markers, a point and three circles for each chosen series of each record in view,
+// in the order of the records and, within one, of kMarkerOrder. Unless every marker is to be
+// kept, a marker that sets no pixel of the picture is left out, and of the markers centred on
+// one pixel only the last is kept. All markers are drawn with a one-pixel pen and have the same
+// shape, so the last one on a pixel sets every pixel that an earlier one there set, over
+// whatever was drawn in between, and only its colour stays. Walking backwards, the first marker
+// met on a pixel is the one to keep.
+void AddMarkers(const PlotInputs& in, RecordTable& table, double rowSpacing, double u,
+                std::vector<DrawOp>& ops) {
+    std::vector<Series> chosen;
+    for (Series ser : kMarkerOrder) {
+        if (in.checked[Idx(ser)]) chosen.push_back(ser);
+    }
+    const auto marker = [&](double x, double y, Series ser) {
+        return DrawOp{DrawOp::Kind::Marker, in.colours[Idx(ser)], 0, x, y, 0, 0};
+    };
+    const auto y = [&](Series ser, const GraphRecord& g) {
+        return SeriesY(ser, g.value[Idx(ser)], rowSpacing, u);
+    };
+    if (in.keepEveryMarker) {
+        table.ForEach([&](const GraphRecord& g) {
+            if (!table.InView(g)) return;
+            for (Series ser : chosen) ops.push_back(marker(table.X(g), y(ser, g), ser));
+        });
+        return;
+    }
+    // One flag per pixel of the picture and of the margin around it from which a marker still
+    // reaches into the picture.
+    const PixelMapping map(in.pixels);
+    const int reach = map.Reach(kMarkerRadii.back());
+    const std::ptrdiff_t columns = std::max(0, in.pixels.width) + 2 * reach;
+    const std::ptrdiff_t rows = std::max(0, in.pixels.height) + 2 * reach;
+    std::vector<bool> taken(static_cast<std::size_t>(rows * columns));
+
+    const std::size_t first = ops.size();
+    table.TakeBackwards([&](const GraphRecord& g) {
+        const double x = table.X(g);
+        if (!TimeScale::InView(x)) return;
+        const std::optional<int> px = map.Column(x);
+        if (!px) return;
+        const std::ptrdiff_t column = *px + reach;
+        if (column < 0 || column >= columns) return;
+        for (auto ser = chosen.rbegin(); ser != chosen.rend(); ++ser) {
+            const double yUnits = y(*ser, g);
+            const std::optional<int> py = map.Row(yUnits);
+            if (!py) continue;
+            const std::ptrdiff_t row = *py + reach;
+            if (row < 0 || row >= rows) continue;
+            const auto cell = static_cast<std::size_t>(row * columns + column);
+            if (taken[cell]) continue;
+            taken[cell] = true;
+            ops.push_back(marker(x, yUnits, *ser));
+        }
+    });
+    std::reverse(ops.begin() + static_cast<std::ptrdiff_t>(first), ops.end());
 }
 
 template <typename OpenReader>
@@ -242,32 +381,29 @@ PlotResult Compute(const PlotInputs& in, const std::string& name, OpenReader ope
     if (!result.failure.empty()) return result;
     const double latestDay = DayNumber(*month, *day, *year);
 
+    const double steps = N / 5;
+    const double w = kPlotWidth / steps;
+
     // Step 5 comes first here so that a file that cannot be plotted leaves the picture alone.
-    std::vector<GraphRecord> records;
+    RecordTable table(TimeScale{w});
     {
         ReadFailure openFailure;
         std::unique_ptr<CorrectionReader> reader = openReader(openFailure);
-        const bool ok = ReadRecords(*reader, openFailure, latestDay, name, records,
+        const bool ok = ReadRecords(*reader, openFailure, latestDay, name, in.numDaysText, table,
                                     result.recordsRead, result.failure);
         reader->Close();
         if (!ok) return result;
     }
-    double maxMidpoint = 0;
-    for (const GraphRecord& g : records) {
-        if (g.midpoint > maxMidpoint) maxMidpoint = g.midpoint;
-    }
+    const double maxMidpoint = table.MaxMidpoint();
     result.maxMidpoint = maxMidpoint;
 
     const double u = in.fahrenheit ? 1.8 : 1.0;
     const int rows = in.fahrenheit ? 20 : 10;
     const double s = in.fahrenheit ? 315 : 630;
     const double L = in.fahrenheit ? 10 : 5;
-    const double steps = N / 5;
-    const double w = kPlotWidth / steps;
     const auto on = [&](Series x) { return in.checked[Idx(x)]; };
 
-    result.ops.reserve(64 + static_cast<std::size_t>(steps) * 4 +
-                       records.size() * kSeriesCount * 4);
+    result.ops.reserve(64 + static_cast<std::size_t>(steps) * 4);
     OpList out(result);
 
     // Step 2.
@@ -293,25 +429,16 @@ PlotResult Compute(const PlotInputs& in, const std::string& name, OpenReader ope
     // Step 6.
     DrawAxisNumbers(in, L, out);
 
-    // Step 7: a point and three circles per chosen series and record in view.
+    // Step 7: the sums over the records in view, in file order, and their markers.
     std::array<double, kSeriesCount> sums{};
     std::size_t c = 0;
-    for (const GraphRecord& g : records) {
-        const double x = kRightEdge - (maxMidpoint - g.midpoint) * (w / 5);
-        if (!(x >= kLeftEdge)) continue;  // also passes over a position that is no number
+    table.ForEach([&](const GraphRecord& g) {
+        if (!table.InView(g)) return;
         ++c;
         for (int k = 0; k < kSeriesCount; ++k) sums[k] += g.value[k];
-        for (Series ser : kMarkerOrder) {
-            if (!on(ser)) continue;
-            const Rgb colour = in.colours[Idx(ser)];
-            const double y = SeriesY(ser, g.value[Idx(ser)], s, u);
-            out.Point(x, y, colour);
-            out.Circle(x, y, 5, colour);
-            out.Circle(x, y, 10, colour);
-            out.Circle(x, y, 15, colour);
-        }
-    }
+    });
     result.recordsShown = c;
+    AddMarkers(in, table, s, u, result.ops);
 
     // Step 8.
     if (c > 0) {

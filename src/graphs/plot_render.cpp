@@ -8,7 +8,6 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,15 +16,7 @@ namespace corvane {
 
 namespace {
 
-// Far enough outside any surface, small enough for the painter's fixed-point arithmetic.
-constexpr double kFarPixels = 100000;
-
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-// Nearest whole number, halves away from zero, for values within +-kFarPixels.
-int RoundHalfAway(double v) {
-    return v >= 0 ? static_cast<int>(v + 0.5) : -static_cast<int>(-v + 0.5);
-}
 QRgb ToQRgb(Rgb c) { return qRgb(c.r, c.g, c.b); }
 
 // Pixel offsets (from the centre) that a one-pixel circle of one radius sets.
@@ -108,46 +99,11 @@ class Renderer {
                 p.drawLine(*a, *b);
                 return;
             }
-            case DrawOp::Kind::Point: {
-                const auto c = Pixel(op.x, op.y);
+            case DrawOp::Kind::Marker: {
+                const auto c = map_.ToPixel(op.x, op.y);
                 if (!c) return;
-                if (mode_ == RenderMode::Stamps && penWidth_ == 1) {
-                    EndPainter();
-                    SetPixel(c->x(), c->y(), ToQRgb(op.colour));
-                    return;
-                }
-                QPainter& p = Painter();
-                p.setPen(QPen(ToQColor(op.colour), penWidth_));
-                p.drawPoint(*c);
-                return;
-            }
-            case DrawOp::Kind::Circle: {
-                const auto c = Pixel(op.x, op.y);
-                const double r = map_.RadiusPixels(op.x2);
-                if (!c || !std::isfinite(r)) return;
-                // The painter clips a circle that crosses the image's edge its own way, so
-                // only circles well inside the image come from stamps; one wholly outside
-                // sets no pixel at all.
-                const int reach = static_cast<int>(std::ceil(r)) + 3;
-                const bool fast =
-                    mode_ == RenderMode::Stamps && penWidth_ == 1 && r >= 0 && r <= kMaxStampRadius;
-                if (fast && (c->x() + reach < 0 || c->y() + reach < 0 || c->x() - reach >= width_ ||
-                             c->y() - reach >= height_)) {
-                    return;
-                }
-                const bool inside = c->x() - reach >= 0 && c->y() - reach >= 0 &&
-                                    c->x() + reach < width_ && c->y() + reach < height_;
-                if (fast && inside) {
-                    EndPainter();
-                    const Stamp& stamp = StampFor(r);
-                    const QRgb colour = ToQRgb(op.colour);
-                    QRgb* centre = Bits() + static_cast<std::ptrdiff_t>(c->y()) * stride_ + c->x();
-                    for (const QPoint& d : stamp) {
-                        centre[static_cast<std::ptrdiff_t>(d.y()) * stride_ + d.x()] = colour;
-                    }
-                    return;
-                }
-                DrawCircleWithPainter(Painter(), *c, r, ToQColor(op.colour), penWidth_);
+                Point(*c, op.colour);
+                for (const double radius : kMarkerRadii) Circle(*c, radius, op.colour);
                 return;
             }
             case DrawOp::Kind::Text: {
@@ -169,6 +125,45 @@ class Renderer {
         }
     }
 
+    void Point(QPoint c, Rgb colour) {
+        if (mode_ == RenderMode::Stamps && penWidth_ == 1) {
+            EndPainter();
+            SetPixel(c.x(), c.y(), ToQRgb(colour));
+            return;
+        }
+        QPainter& p = Painter();
+        p.setPen(QPen(ToQColor(colour), penWidth_));
+        p.drawPoint(c);
+    }
+
+    // A circle of `radius` horizontal units around the pixel `c`.
+    void Circle(QPoint c, double radius, Rgb colour) {
+        const double r = map_.RadiusPixels(radius);
+        if (!std::isfinite(r)) return;
+        // The painter clips a circle that crosses the image's edge its own way, so only circles
+        // well inside the image come from stamps; one wholly outside sets no pixel at all.
+        const int reach = map_.Reach(radius);
+        const bool fast =
+            mode_ == RenderMode::Stamps && penWidth_ == 1 && r >= 0 && r <= kMaxStampRadius;
+        if (fast && (c.x() + reach < 0 || c.y() + reach < 0 || c.x() - reach >= width_ ||
+                     c.y() - reach >= height_)) {
+            return;
+        }
+        const bool inside = c.x() - reach >= 0 && c.y() - reach >= 0 && c.x() + reach < width_ &&
+                            c.y() + reach < height_;
+        if (fast && inside) {
+            EndPainter();
+            const Stamp& stamp = StampFor(r);
+            const QRgb rgb = ToQRgb(colour);
+            QRgb* centre = Bits() + static_cast<std::ptrdiff_t>(c.y()) * stride_ + c.x();
+            for (const QPoint& d : stamp) {
+                centre[static_cast<std::ptrdiff_t>(d.y()) * stride_ + d.x()] = rgb;
+            }
+            return;
+        }
+        DrawCircleWithPainter(Painter(), c, r, ToQColor(colour), penWidth_);
+    }
+
     // The plot repeats a few short texts (day and axis numbers) many times: lay each out once.
     const QStaticText& StaticText(const std::string& text) {
         auto it = staticTexts_.find(text);
@@ -179,16 +174,6 @@ class Renderer {
             it = staticTexts_.emplace(text, std::move(st)).first;
         }
         return it->second;
-    }
-
-    // A marker's point and circles share their centre: map it once.
-    std::optional<QPoint> Pixel(double x, double y) {
-        if (x != lastX_ || y != lastY_) {
-            lastX_ = x;
-            lastY_ = y;
-            lastPixel_ = map_.ToPixel(x, y);
-        }
-        return lastPixel_;
     }
 
     QPainter& Painter() {
@@ -246,24 +231,9 @@ class Renderer {
     int stride_ = 0;
     std::vector<std::pair<double, Stamp>> stamps_;
     std::unordered_map<std::string, QStaticText> staticTexts_;
-    double lastX_ = std::numeric_limits<double>::quiet_NaN();
-    double lastY_ = std::numeric_limits<double>::quiet_NaN();
-    std::optional<QPoint> lastPixel_;
 };
 
 }  // namespace
-
-PlotMapping::PlotMapping(QSize pixels)
-    : sx_(pixels.width() / kPlotWidthUnits), sy_(pixels.height() / kPlotHeightUnits) {}
-
-std::optional<QPoint> PlotMapping::ToPixel(double x, double y) const {
-    double px = x * sx_;
-    double py = y * sy_;
-    if (!std::isfinite(px) || !std::isfinite(py)) return std::nullopt;
-    px = std::clamp(px, -kFarPixels, kFarPixels);
-    py = std::clamp(py, -kFarPixels, kFarPixels);
-    return QPoint(RoundHalfAway(px), RoundHalfAway(py));
-}
 
 QFont GraphFont(double dpi) {
     QFont font(QStringLiteral("Liberation Sans"));

@@ -1,7 +1,10 @@
 // The plot computation over in-memory history bytes, with the graph window's boxes (days, latest
 // date, unit, checked series) taken from the first bytes of the input.
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "fuzz_input.h"
 #include "graphs/plot.h"
@@ -45,6 +48,9 @@ std::string PlotProperty(std::string_view bytes) {
     const std::uint8_t series = in.Byte();
     inputs.fahrenheit = (flags & 1) != 0;
     inputs.separator = (flags & 2) ? ',' : '.';
+    // Bits 4 and 5 of `flags`: the picture's size, down to one far smaller than the plot.
+    constexpr PixelSize kSizes[] = {{922, 449}, {461, 225}, {1845, 898}, {40, 20}};
+    inputs.pixels = kSizes[(flags >> 4) & 3];
     for (std::size_t i = 0; i < static_cast<std::size_t>(kSeriesCount); ++i) {
         // Bit 7 of `flags` checks every box; otherwise one bit each (the last two from `flags`).
         const bool on = (flags & 0x80) || (i < 8 ? (series >> i) & 1 : (flags >> (i - 6)) & 1);
@@ -61,11 +67,25 @@ std::string PlotProperty(std::string_view bytes) {
         return {};
     }
     PROPERTY(result.recordsShown <= result.recordsRead);
+    // At most one marker centred on each pixel that a marker can reach into the picture from.
+    const PixelMapping map(inputs.pixels);
+    const int reach = map.Reach(kMarkerRadii.back());
+    std::set<std::pair<int, int>> centres;
+    std::size_t markers = 0;
     for (const DrawOp& op : result.ops) {
         if (op.kind == DrawOp::Kind::Text) {
             PROPERTY(op.aux >= 0 && static_cast<std::size_t>(op.aux) < result.texts.size());
         }
+        if (op.kind == DrawOp::Kind::Marker) {
+            ++markers;
+            const std::optional<PixelPoint> p = map.ToPixel(op.x, op.y);
+            PROPERTY(p.has_value());
+            PROPERTY(p->x >= -reach && p->x < inputs.pixels.width + reach);
+            PROPERTY(p->y >= -reach && p->y < inputs.pixels.height + reach);
+            centres.emplace(p->x, p->y);
+        }
     }
+    PROPERTY(centres.size() == markers);
     return {};
 }
 

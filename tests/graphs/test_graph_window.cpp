@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -211,6 +212,38 @@ TEST_F(GraphWindowTest, PlotPaintsTheKeptPictureAndFailuresLeaveIt) {
     EXPECT_EQ(QImage(QString::fromStdString(png)).size(), picture.size());
     EXPECT_FALSE(pic->SavePicture(QString::fromStdString((dir.path() / "no/such/g.png").string())));
     EXPECT_EQ(platform.messages.size(), 2u);
+    CloseAndForget(w);
+}
+
+TEST_F(GraphWindowTest, MeanLabelsTellScreenReadersTheirValues) {
+    UseHistory("small_history.txt");
+    choices = DefaultGraphChoices();
+    QPointer<GraphWindow> w = Open();
+    const auto accessible = [&](int k, QAccessible::Text which) {
+        QLabel* label = Child<QLabel>(w, SeriesTable()[k].labelName);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(label);
+        EXPECT_NE(face, nullptr);
+        return face != nullptr ? face->text(which) : QString();
+    };
+    for (int k = 0; k < kSeriesCount; ++k) EXPECT_EQ(accessible(k, QAccessible::Description), "");
+
+    struct Press {
+        const char* days;
+        const char* meanAbsoluteError;  // as read out, and the same when the plot fails
+    };
+    for (const Press& press : {Press{"180", "1.25"}, Press{"15", "1.15"}, Press{"abc", "1.15"}}) {
+        SCOPED_TRACE(press.days);
+        Child<QLineEdit>(w, "numdays")->setText(QString::fromLatin1(press.days));
+        Child<QPushButton>(w, "Command1")->click();
+        EXPECT_EQ(accessible(0, QAccessible::Description), press.meanAbsoluteError);
+        for (int k = 0; k < kSeriesCount; ++k) {
+            const QString shown = Child<QLabel>(w, SeriesTable()[k].labelName)->text();
+            EXPECT_FALSE(shown.trimmed().isEmpty()) << k;
+            EXPECT_EQ(accessible(k, QAccessible::Name),
+                      QStringLiteral("Mean of ") + QString::fromLatin1(SeriesTable()[k].caption));
+            EXPECT_EQ(accessible(k, QAccessible::Description), shown.trimmed()) << k;
+        }
+    }
     CloseAndForget(w);
 }
 

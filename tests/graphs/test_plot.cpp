@@ -54,10 +54,10 @@ std::vector<DrawOp> VerticalLines(const PlotResult& r) {
     return out;
 }
 
-std::vector<DrawOp> PointsIn(const PlotResult& r, Rgb colour) {
+std::vector<DrawOp> MarkersIn(const PlotResult& r, Rgb colour) {
     std::vector<DrawOp> out;
     for (const DrawOp& op : r.ops) {
-        if (op.kind == Kind::Point && op.colour == colour) out.push_back(op);
+        if (op.kind == Kind::Marker && op.colour == colour) out.push_back(op);
     }
     return out;
 }
@@ -174,22 +174,12 @@ TEST(PlotMarkers, PlacedOnTheTimeScaleAndSkippedFromExactlyNDaysBack) {
              {HistoryLine(5719, 5719, {{18, "100"}}), HistoryLine(5720, 5720, {{18, "100"}}),
               HistoryLine(5721, 5721, {{18, "2"}}), HistoryLine(5900, 5900, {{18, "1"}})});
     ASSERT_TRUE(r.failure.empty()) << r.failure;
-    const auto points = PointsIn(r, ColourOf(Series::Mae));
+    const auto points = MarkersIn(r, ColourOf(Series::Mae));
     ASSERT_EQ(points.size(), 2u);
     EXPECT_NEAR(points[0].x, 323.3333, 1e-3);
     EXPECT_EQ(points[1].x, 13450);
     EXPECT_EQ(r.recordsShown, 2u);
     EXPECT_EQ(r.captions[static_cast<int>(Series::Mae)], " 1.50");
-    // Each marker: a point, then circles of 5, 10 and 15 around it in the same colour.
-    const auto p = std::find_if(r.ops.begin(), r.ops.end(),
-                                [](const DrawOp& op) { return op.kind == Kind::Point; });
-    for (int k = 1; k <= 3; ++k) {
-        EXPECT_EQ((p + k)->kind, Kind::Circle);
-        EXPECT_EQ((p + k)->x2, 5.0 * k);
-        EXPECT_EQ((p + k)->x, p->x);
-        EXPECT_EQ((p + k)->y, p->y);
-        EXPECT_EQ((p + k)->colour, p->colour);
-    }
 }
 
 TEST(PlotMarkers, HeightsOnEachScaleAndMeansInTheDisplayUnit) {
@@ -206,17 +196,17 @@ TEST(PlotMarkers, HeightsOnEachScaleAndMeansInTheDisplayUnit) {
     for (const Case& c : {Case{false, 5120, " 1.00"}, Case{true, 5246, " 1.80"}}) {
         const PlotResult r = Plot(Inputs(on, c.fahrenheit), pair);
         ASSERT_TRUE(r.failure.empty()) << r.failure;
-        const auto mae = PointsIn(r, ColourOf(Series::Mae));
+        const auto mae = MarkersIn(r, ColourOf(Series::Mae));
         ASSERT_EQ(mae.size(), 2u);
         EXPECT_NEAR(mae[0].y, c.y, 1e-9);
         EXPECT_NEAR(mae[1].y, c.y, 1e-9);
         EXPECT_EQ(r.captions[static_cast<int>(Series::Mae)], c.caption);
-        const auto rf = PointsIn(r, ColourOf(Series::RangeFactor));
+        const auto rf = MarkersIn(r, ColourOf(Series::RangeFactor));
         ASSERT_EQ(rf.size(), 2u);
         EXPECT_NEAR(rf[0].y, 2600, 1e-6);
         EXPECT_NEAR(rf[1].y, 3860, 1e-6);
         EXPECT_EQ(r.captions[static_cast<int>(Series::RangeFactor)], "1.000");
-        const auto nf = PointsIn(r, ColourOf(Series::ForecastCount));
+        const auto nf = MarkersIn(r, ColourOf(Series::ForecastCount));
         ASSERT_EQ(nf.size(), 2u);
         EXPECT_NEAR(nf[0].y, 710, 1e-9);
         EXPECT_EQ(r.captions[static_cast<int>(Series::ForecastCount)], " 900.0");
@@ -308,7 +298,7 @@ TEST(PlotReading, StopsAfterTheLatestDayAndTakesTheTrueMaximum) {
     ASSERT_TRUE(r.failure.empty()) << r.failure;
     EXPECT_EQ(r.recordsRead, 2u);    // the line that meets the date is used, nothing after it
     EXPECT_EQ(r.maxMidpoint, 4085);  // not the midpoint of the last record read
-    const auto points = PointsIn(r, ColourOf(Series::Mae));
+    const auto points = MarkersIn(r, ColourOf(Series::Mae));
     ASSERT_EQ(points.size(), 2u);
     EXPECT_EQ(points[0].x, 13450);
     EXPECT_NEAR(points[1].x, 13450 - 85 * 13200 / 1000.0, 1e-9);
@@ -377,7 +367,7 @@ TEST(PlotChecks, NoRecordInViewKeepsTheMeansAndUsesTheUsersSeparator) {
     }());
     ASSERT_TRUE(r.failure.empty()) << r.failure;
     EXPECT_EQ(r.recordsShown, 2u);
-    EXPECT_EQ(PointsIn(r, ColourOf(Series::RangeFactor)).size(), 2u);
+    EXPECT_EQ(MarkersIn(r, ColourOf(Series::RangeFactor)).size(), 2u);
     EXPECT_EQ(r.captions[static_cast<int>(Series::Mae)], " 1,50");
     EXPECT_EQ(SeenAt(Texts(r), 13700, 3130 + 1890)->text, " ,7 ");
 
@@ -385,7 +375,7 @@ TEST(PlotChecks, NoRecordInViewKeepsTheMeansAndUsesTheUsersSeparator) {
     const PlotResult none = Plot(Inputs({Series::Mae}, false, "10"), {"", ""});
     ASSERT_TRUE(none.failure.empty()) << none.failure;
     EXPECT_EQ(none.recordsShown, 0u);
-    EXPECT_TRUE(PointsIn(none, ColourOf(Series::Mae)).empty());
+    EXPECT_TRUE(MarkersIn(none, ColourOf(Series::Mae)).empty());
     EXPECT_FALSE(none.captions[0].has_value());
 }
 

@@ -1,6 +1,9 @@
-// Painting the operation list: the fast way gives the same pixels as one operation at a time.
+// Painting the operation list: the fast way gives the same pixels as one operation at a time,
+// and keeping one marker per series and pixel gives the same pixels as keeping every marker.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPen>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -13,8 +16,8 @@
 namespace corvane {
 namespace {
 
-TEST(PlotRender, StampsGiveTheSamePixelsAsOneOperationAtATime) {
-    // Markers everywhere, also on and beyond the edges of the surface and off every scale.
+// Markers everywhere, also on and beyond the edges of the surface and off every scale.
+std::vector<std::string> MarkersEverywhere() {
     std::vector<std::string> lines;
     for (int i = 0; i < 400; ++i) {
         const double mid = 5000 + i * 0.45;
@@ -32,6 +35,34 @@ TEST(PlotRender, StampsGiveTheSamePixelsAsOneOperationAtATime) {
                                               {24, std::to_string(i % 101)}}));
     }
     lines.push_back(testing::HistoryLine(5180, 5180, {{18, "1e300"}, {12, "-99999999"}}));
+    return lines;
+}
+
+// Two thousand records within three days, whose series meet on a few heights in ever changing
+// order: intercept and dew point offset on the same degrees, range factor and slope on the same
+// factors, the three errors on the same degrees, on a scale of whole pixels and in between.
+std::vector<std::string> CrowdedAndOverlapping() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 2000; ++i) {
+        const double mid = 5200 + (i % 60) * 0.05;
+        const auto pick = [&](int salt, const std::vector<const char*>& from) {
+            return std::string(from[static_cast<std::size_t>((i * salt / 7) % from.size())]);
+        };
+        const std::vector<const char*> degrees = {"-1", "0", "0.5", "1", "0.01"};
+        const std::vector<const char*> factors = {"0.9", "1", "1.1", "1.002"};
+        lines.push_back(testing::HistoryLine(mid, mid,
+                                             {{10, pick(3, degrees)},
+                                              {16, pick(5, degrees)},
+                                              {12, pick(11, factors)},
+                                              {14, pick(13, factors)},
+                                              {18, pick(17, degrees)},
+                                              {20, pick(19, degrees)},
+                                              {22, pick(23, degrees)}}));
+    }
+    return lines;
+}
+
+PlotInputs EverySeries() {
     PlotInputs in;
     in.numDaysText = "180";
     in.monthText = "1";
@@ -39,31 +70,105 @@ TEST(PlotRender, StampsGiveTheSamePixelsAsOneOperationAtATime) {
     in.yearText = "2099";
     in.checked.fill(true);
     for (int k = 0; k < kSeriesCount; ++k) in.colours[k] = SeriesTable()[k].colour;
+    return in;
+}
+
+// The number of differing pixels, and where the first few are.
+std::string Differences(const QImage& a, const QImage& b) {
+    int diffs = 0;
+    std::string where;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y) && ++diffs <= 5) {
+                where += " (" + std::to_string(x) + "," + std::to_string(y) + ": " +
+                         std::to_string(a.pixel(x, y) & 0xFFFFFF) + " vs " +
+                         std::to_string(b.pixel(x, y) & 0xFFFFFF) + ")";
+            }
+        }
+    }
+    return diffs == 0 ? "" : std::to_string(diffs) + " pixels differ:" + where;
+}
+
+const QSize kSizes[] = {QSize(922, 449), QSize(1845, 898), QSize(461, 225)};
+
+TEST(PlotRender, StampsGiveTheSamePixelsAsOneOperationAtATime) {
+    PlotInputs in = EverySeries();
     const QFont font = GraphFont(96);
     for (const bool fahrenheit : {false, true}) {
         in.fahrenheit = fahrenheit;
-        const PlotResult plot = ComputePlotFromContent(in, testing::History(lines), "correc.txt");
-        ASSERT_TRUE(plot.failure.empty()) << plot.failure;
-        for (const QSize size : {QSize(922, 449), QSize(1845, 898), QSize(461, 225)}) {
+        for (const QSize size : kSizes) {
+            in.pixels = PixelSize{size.width(), size.height()};
+            const PlotResult plot =
+                ComputePlotFromContent(in, testing::History(MarkersEverywhere()), "correc.txt");
+            ASSERT_TRUE(plot.failure.empty()) << plot.failure;
             QImage fast(size, QImage::Format_RGB32);
             QImage slow(size, QImage::Format_RGB32);
             RenderPlot(fast, plot.ops, plot.texts, font, RenderMode::Stamps);
             RenderPlot(slow, plot.ops, plot.texts, font, RenderMode::OneByOne);
-            int diffs = 0;
-            std::string where;
-            for (int y = 0; y < size.height(); ++y) {
-                for (int x = 0; x < size.width(); ++x) {
-                    if (fast.pixel(x, y) != slow.pixel(x, y)) {
-                        if (++diffs <= 5) {
-                            where += " (" + std::to_string(x) + "," + std::to_string(y) + ": " +
-                                     std::to_string(fast.pixel(x, y) & 0xFFFFFF) + " vs " +
-                                     std::to_string(slow.pixel(x, y) & 0xFFFFFF) + ")";
-                        }
-                    }
-                }
-            }
-            EXPECT_EQ(diffs, 0) << size.width() << " x " << size.height() << where;
+            EXPECT_EQ(Differences(fast, slow), "") << size.width() << " x " << size.height();
         }
+    }
+}
+
+TEST(PlotRender, MarkersKeptOncePerPixelPaintTheSamePictureAsEveryMarker) {
+    PlotInputs in = EverySeries();
+    const QFont font = GraphFont(96);
+    for (const auto& [name, lines] : {std::pair{"everywhere", MarkersEverywhere()},
+                                      std::pair{"crowded", CrowdedAndOverlapping()}}) {
+        for (const bool fahrenheit : {false, true}) {
+            in.fahrenheit = fahrenheit;
+            for (const QSize size : kSizes) {
+                SCOPED_TRACE(std::string(name) + (fahrenheit ? " F " : " C ") +
+                             std::to_string(size.width()) + " x " + std::to_string(size.height()));
+                in.pixels = PixelSize{size.width(), size.height()};
+                in.keepEveryMarker = false;
+                const PlotResult kept =
+                    ComputePlotFromContent(in, testing::History(lines), "correc.txt");
+                in.keepEveryMarker = true;
+                const PlotResult every =
+                    ComputePlotFromContent(in, testing::History(lines), "correc.txt");
+                ASSERT_TRUE(kept.failure.empty()) << kept.failure;
+                EXPECT_EQ(kept.captions, every.captions);
+                // The crowded markers mostly share their pixels.
+                if (std::string(name) == "crowded") {
+                    EXPECT_LT(kept.ops.size() * 4, every.ops.size());
+                }
+                QImage a(size, QImage::Format_RGB32);
+                QImage b(size, QImage::Format_RGB32);
+                RenderPlot(a, kept.ops, kept.texts, font, RenderMode::Stamps);
+                RenderPlot(b, every.ops, every.texts, font, RenderMode::Stamps);
+                EXPECT_EQ(Differences(a, b), "");
+            }
+        }
+    }
+}
+
+TEST(PlotRender, AMarkerIsAPointAndCirclesOfFiveTenAndFifteenUnits) {
+    // At five times the plot area's size at 96 dpi the circles are 1, 2 and 3 pixels wide: one
+    // marker in the middle and one on the corner.
+    const QSize size(2778, 1360);
+    const std::vector<DrawOp> ops = {
+        {DrawOp::Kind::Clear},
+        {DrawOp::Kind::Marker, Rgb{192, 0, 192}, 0, 6945, 3400, 0, 0},
+        {DrawOp::Kind::Marker, Rgb{0, 0, 255}, 0, 0, 0, 0, 0},
+    };
+    QImage expected(size, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        for (const auto& [centre, colour] : {std::pair{QPoint(1389, 680), QColor(192, 0, 192)},
+                                             std::pair{QPoint(0, 0), QColor(0, 0, 255)}}) {
+            p.setPen(QPen(colour, 1));
+            p.drawPoint(centre);
+            for (const double r : {1.0, 2.0, 3.0}) p.drawEllipse(QPointF(centre), r, r);
+        }
+    }
+    for (const RenderMode mode : {RenderMode::Stamps, RenderMode::OneByOne}) {
+        QImage picture(size, QImage::Format_RGB32);
+        RenderPlot(picture, ops, {}, GraphFont(96), mode);
+        EXPECT_EQ(Differences(picture, expected), "") << static_cast<int>(mode);
     }
 }
 
