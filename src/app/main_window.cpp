@@ -293,7 +293,7 @@ void MainWindow::BuildStatusLine() {
     bar->setSizeGripEnabled(false);
     auto* texts = new QWidget(bar);
     auto* lines = new QVBoxLayout(texts);
-    lines->setContentsMargins(Twips(60, 0, 0, 0).left(), 0, 0, 0);
+    lines->setContentsMargins(Twips(300, 0, 0, 0).left(), 0, 0, Twips(0, 0, 0, 60).height());
     lines->setSpacing(0);
     nextRunLabel_ = new QLabel(texts);
     nextRunLabel_->setObjectName("nextRun");
