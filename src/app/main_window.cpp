@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include "corvane_version.h"
 #include "schedule/fire_rule.h"
 
 namespace corvane {
@@ -33,7 +34,7 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 MainWindow::MainWindow(Platform& platform, QWidget* parent, Controls controls)
     : QMainWindow(parent), platform_(platform), gate_(std::make_unique<FireGate>()) {
     setObjectName("cvmain");
-    setWindowTitle("Corvane-NB 3.9 for NUBRA (professional mode) ");
+    setWindowTitle("Corvane-NB " CORVANE_VERSION " for NUBRA (professional mode) ");
     setFont(CaptionFont());
 
     timer1_ = new QTimer(this);
