@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "platform/qt_platform.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane-NB");
+    QApplication::setWindowIcon(corvane::ProgramIcon());
     corvane::QtPlatform platform;
     // A start that ends in an immediate run never builds the window's controls.
     corvane::MainWindow window(platform, nullptr, corvane::MainWindow::Controls::WhenShown);
