@@ -44,6 +44,7 @@ class WatchingPlatform : public FakePlatform {
 void ExpectShown(const FakePlatform& platform, const std::string& script,
                  const std::string& textFile) {
 #ifdef _WIN32
+    (void)textFile;
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.starts[0].program, "Wscript.exe");
     EXPECT_EQ(platform.starts[0].arguments, std::vector<std::string>{script});
