@@ -46,11 +46,10 @@ set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
 
-C_STD=" assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h
-  math.h setjmp.h stdalign.h stdarg.h stdatomic.h stdbool.h stddef.h stdint.h stdio.h stdlib.h
-  string.h tgmath.h time.h uchar.h wchar.h wctype.h "
-C_STD=$(echo $C_STD)
-C_STD=" $C_STD "
+# The C library's own headers (signal.h is C too, but counts as POSIX-only below).
+C_STD=" assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h "
+C_STD+=" math.h setjmp.h stdalign.h stdarg.h stdatomic.h stdbool.h stddef.h stdint.h stdio.h "
+C_STD+=" stdlib.h string.h tgmath.h time.h uchar.h wchar.h wctype.h "
 
 # <name> or "name" -> its kind: project, generated, Qt, std, intrinsics, posix or system.
 kind_of() {

@@ -63,8 +63,7 @@ copy="$work/copy"
 mkdir -p "$copy"
 cp -r "$root/src" "$root/tests" "$root/tools" "$root/bench" "$copy/"
 sed -i '1i #include "app/main_window.h"' "$copy/src/schedule/fire_rule.cpp"
-out=$(bash "$check" "$copy" 2>&1)
-if (($? == 0)) || ! grep -q '^src/schedule/fire_rule.cpp:1: ' <<<"$out"; then
+if out=$(bash "$check" "$copy" 2>&1) || ! grep -q '^src/schedule/fire_rule.cpp:1: ' <<<"$out"; then
   echo "FAILED: the include planted in src/schedule/fire_rule.cpp went unreported"$'\n'"$out"
   failures=$((failures + 1))
 fi
