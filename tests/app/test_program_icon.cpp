@@ -13,6 +13,9 @@ namespace {
 TEST(ProgramIcon, EverySizeIsEmbeddedAndLoads) {
     const QIcon icon = ProgramIcon();
     ASSERT_FALSE(icon.isNull());
+    // The window system picks from these sizes.
+    EXPECT_EQ(icon.availableSizes(),
+              (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     for (int size : {16, 32, 48, 64, 128, 256}) {
         const QImage image = icon.pixmap(QSize(size, size)).toImage();
         EXPECT_EQ(image.size(), QSize(size, size)) << size;
