@@ -26,6 +26,8 @@ appstreamcli validate --no-net "$build/packaging/$id.metainfo.xml"
 echo "== cpack"
 rm -rf "$build/packages"
 (cd "$build" && cpack -G DEB >/dev/null)
+# The staging copies of the programs would only be found in place of the built ones.
+rm -rf "$build/packages/_CPack_Packages"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 arch=$(dpkg --print-architecture)
 program_deb="$build/packages/corvane_${version}_${arch}.deb"
