@@ -15,6 +15,7 @@
 
 #include "app/caption_widgets.h"
 #include "app/run_controller.h"
+#include "corvane_version.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
 
@@ -65,7 +66,7 @@ void ShowOnce(QPointer<QWidget>& slot, Make make) {
 MainWindow::MainWindow(RunController& controller, Platform& platform, QWidget* parent)
     : QMainWindow(parent), controller_(controller), platform_(platform) {
     setObjectName(control_name::kWindow);
-    setWindowTitle("Corvane-NB 3.9 for NUBRA (professional mode) ");
+    setWindowTitle("Corvane-NB " CORVANE_VERSION " for NUBRA (professional mode) ");
     setFont(CaptionFont());
 
     auto* client = new QWidget(this);

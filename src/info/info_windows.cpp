@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <iterator>
 
+#include "corvane_version.h"
+
 namespace corvane {
 
 namespace {
@@ -35,7 +37,7 @@ struct LabelLayout {
 
 const LabelLayout kAboutLabels[] = {
     {"Label1", {1680, 240, 1935, 375}, Face::kTitle, "Corvane-NB"},
-    {"Label6", {2200, 645, 855, 255}, Face::kDialog, "Version 3.9"},
+    {"Label6", {2200, 645, 855, 255}, Face::kDialog, "Version " CORVANE_VERSION},
     {"Label2",
      {480, 960, 4095, 255},
      Face::kSubtitle,

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "app/run_controller.h"
 #include "genhistory/history_generator.h"
 #include "graphs/graph_window.h"
@@ -304,6 +305,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane-NB"));
+    QApplication::setWindowIcon(corvane::ProgramIcon());
     // Grey-scale smoothing of text, the same on every screen: fewer colours, smaller files.
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
