@@ -3,7 +3,7 @@
 # arguments instead. Safe to run again: only missing packages are installed.
 set -euo pipefail
 pkgs=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libgmock-dev
-      libbenchmark-dev mawk fonts-dejavu-core fonts-liberation2 xauth)
+      libbenchmark-dev mawk fonts-dejavu-core fonts-liberation2 xauth faketime)
 (($#)) && pkgs=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
