@@ -95,7 +95,9 @@ TEST(ShowReport, ViewerThatCannotStartIsReported) {
         FailViewer(platform);
         EXPECT_EQ(ShowReport(platform), 0);
         ASSERT_EQ(platform.messages.size(), 1u);
-        if (scriptHost) EXPECT_NE(platform.messages[0].find("Wscript.exe"), std::string::npos);
+        if (scriptHost) {
+            EXPECT_NE(platform.messages[0].find("Wscript.exe"), std::string::npos);
+        }
         EXPECT_NE(platform.messages[0].find("cortest.txt"), std::string::npos);
     }
 }

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSet>
 #include <QTextStream>
@@ -337,6 +338,12 @@ int main(int argc, char** argv) {
         Program main(platform);
         main.controller.StartUp();
         shooter.Save(&main.window, QStringLiteral("main"));
+        // The Options menu as it drops down from the menu bar.
+        if (auto* options = main.window.findChild<QMenu*>(QStringLiteral("options"))) {
+            options->popup(main.window.mapToGlobal(QPoint(0, 0)));
+            shooter.Save(options, QStringLiteral("options-menu"));
+            options->hide();
+        }
 
         corvane::GraphWindow graph(main.State().graphChoices, platform);
         graph.show();
