@@ -11,6 +11,7 @@ export WINEDEBUG=-all WINEPREFIX=${WINEPREFIX:-$(cd "$BUILD_DIR" && pwd)/winepre
 # One wine server for the whole run, its services started up front with their output going
 # nowhere: each test program then starts in a fraction of a second instead of three, and no
 # service holds a test's output open.
+mkdir -p "$WINEPREFIX"
 wineserver -p >/dev/null 2>&1 </dev/null
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
