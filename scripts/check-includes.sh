@@ -23,9 +23,8 @@
 #        #if !defined(_WIN32), or the #else of #ifdef _WIN32.
 #    Anywhere else under src/ a guard does not help: call the platform seam instead.
 #
-# Inside an #ifdef _WIN32 block (code built only for Windows), a <...> header that is not a
-# project, Qt or generated header is the Windows C runtime's own (<io.h>, <fcntl.h>): neither
-# rule applies to it.
+# Inside an #ifdef _WIN32 block (code built only for Windows), the Windows C runtime's own
+# headers of WINDOWS_RUNTIME (<io.h>, <fcntl.h>, <sys/stat.h>, ...) pass both rules.
 
 # Files under src/        may include
 RULES=(
@@ -45,6 +44,9 @@ RULES=(
 POSIX_FOLDERS=(tests/faults/)
 
 GENERATED_HEADERS=(corvane_version.h)
+
+# The Windows C runtime's headers that Windows-only blocks may include anywhere.
+WINDOWS_RUNTIME=" io.h fcntl.h share.h sys/stat.h sys/types.h windows.h "
 
 set -euo pipefail
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -167,7 +169,7 @@ done
 while IFS=$'\t' read -r file line delim name guarded windows; do
   kind=$(kind_of "$delim" "$name")
   # The Windows C runtime's own headers, in code built only for Windows.
-  [[ $windows == 1 && ($kind == posix || $kind == system) ]] && continue
+  [[ $windows == 1 && $delim == '<' && $WINDOWS_RUNTIME == *" $name "* ]] && continue
   shown=$([[ $delim == '<' ]] && echo "<$name>" || echo "\"$name\"")
 
   if [[ $kind == posix && $file != src/platform/* ]]; then
