@@ -59,3 +59,4 @@ echo "== cvrt.txt written by the run"; tr -d '\r' < cvrt.txt
 echo "== rovixjob.txt"; tr -d '\r' < rovixjob.txt
 echo "== Seasonal report (cortest.txt)"; tr -d '\r' < cortest.txt 2>/dev/null | tail -n 12 || true
 echo "== New last line of correc.txt"; tail -n 1 correc.txt | tr -d '\r'
+echo "== Run log (corvanelog.txt)"; tr -d '\r' < corvanelog.txt
