@@ -36,7 +36,7 @@ class LayoutTest : public ::testing::Test {
         return w;
     }
 
-    testing::ScopedWorkDir dir;
+    testkit::ScopedWorkDir dir;
     FakePlatform platform;
     RunController controller;
     std::unique_ptr<MainWindow> window;
@@ -88,8 +88,8 @@ TEST_F(LayoutTest, FixedCentredWindowWithTheDesignedGeometry) {
 
     QStringList menus;
     for (QAction* a : window->menuBar()->actions()) menus << a->objectName() + "=" + a->text();
-    EXPECT_EQ(menus, QStringList({"graphs=Graphs", "optionsMenu=Options", "cvhelp=Help",
-                                  "abt=About"}));
+    EXPECT_EQ(menus,
+              QStringList({"graphs=Graphs", "optionsMenu=Options", "cvhelp=Help", "abt=About"}));
     EXPECT_EQ(W("Label11")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(W("Label8")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(W("Command1")->nextInFocusChain(), W("cityauto"));

@@ -21,7 +21,7 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 // Hour 2, minutes 30, every weekday, scheduler stored as `on`.
 std::string Settings(const std::string& site, int on) {

@@ -18,7 +18,7 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 // Hour 2, minutes 30, every weekday; scheduler, Check1 and ilyr as given.
 std::string Settings(const std::string& site, int schedulerOn, int check1 = 0, int ilyr = 0,

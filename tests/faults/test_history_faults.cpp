@@ -31,7 +31,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
@@ -82,7 +82,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 void Make(Fixture fixture) {
     switch (fixture) {
         case Fixture::Fifo:
-            ASSERT_TRUE(testing::MakeFifo("correc.txt"));
+            ASSERT_TRUE(testkit::MakeFifo("correc.txt"));
             break;
         case Fixture::DevZero:
             fs::create_symlink("/dev/zero", "correc.txt");

@@ -31,7 +31,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 using Clock = std::chrono::steady_clock;
 
 int Rounds(int defaultRounds) {

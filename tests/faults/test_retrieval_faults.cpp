@@ -27,7 +27,7 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 // The test's clock and message boxes; programs are started for real.
 class RealStartPlatform : public FakePlatform {

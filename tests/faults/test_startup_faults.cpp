@@ -29,7 +29,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 using Clock = std::chrono::steady_clock;
 
 const char* const kSettings =
@@ -102,7 +102,7 @@ TEST_P(StartUpWithFifo, ProgramNeverWaitsOnIt) {
     Dir::Write("cvrtinit.txt", kSettings);
     for (const std::string& name : c.fifos) {
         fs::remove(name);
-        ASSERT_TRUE(testing::MakeFifo(name)) << name;
+        ASSERT_TRUE(testkit::MakeFifo(name)) << name;
     }
     const pid_t pid = Spawn(CORVANE_PROGRAM_PATH, {});
     ASSERT_NE(pid, 0);
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Files, StartUpWithFifo,
 // (no settings, no request), a run, and Close Program, which writes the settings file anew.
 TEST(StartUpWithFifoDriver, StartRunAndCloseGoThrough) {
     Dir dir;
-    ASSERT_TRUE(testing::MakeFifo("cvrtinit.txt"));
-    ASSERT_TRUE(testing::MakeFifo("imcode.txt"));
+    ASSERT_TRUE(testkit::MakeFifo("cvrtinit.txt"));
+    ASSERT_TRUE(testkit::MakeFifo("imcode.txt"));
     const pid_t pid = Spawn(CORVANE_KILL_DRIVER_PATH, {"61"});
     ASSERT_NE(pid, 0);
     const int status = ExitWithin(pid, std::chrono::seconds(30));

@@ -10,8 +10,8 @@
 namespace corvane {
 namespace {
 
-using testing::History;
-using testing::HistoryLine;
+using testkit::History;
+using testkit::HistoryLine;
 
 const std::string kMissing =
     " does not exist yet.  You must first make at least one analysis run with corvane.exe to "

@@ -19,7 +19,7 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 bool RunEventsUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;

@@ -24,7 +24,7 @@
 namespace corvane {
 namespace {
 
-using testing::ScopedWorkDir;
+using testkit::ScopedWorkDir;
 
 TEST(FakePlatformClock, WeekdayFollowsTheDate) {
     struct Case {

@@ -12,7 +12,7 @@
 namespace corvane {
 namespace {
 
-using testing::ScopedWorkDir;
+using testkit::ScopedWorkDir;
 
 const std::string kReportScript =
     "set fso = CreateObject(\"Scripting.FileSystemObject\")\r\n"
@@ -95,7 +95,9 @@ TEST(ShowReport, ViewerThatCannotStartIsReported) {
         FailViewer(platform);
         EXPECT_EQ(ShowReport(platform), 0);
         ASSERT_EQ(platform.messages.size(), 1u);
-        if (scriptHost) EXPECT_NE(platform.messages[0].find("Wscript.exe"), std::string::npos);
+        if (scriptHost) {
+            EXPECT_NE(platform.messages[0].find("Wscript.exe"), std::string::npos);
+        }
         EXPECT_NE(platform.messages[0].find("cortest.txt"), std::string::npos);
     }
 }
