@@ -33,10 +33,11 @@ RULES=(
   "src/analysis/*         core/ analysis/ std"
   "src/graphs/plot.*      core/ graphs/plot.h graphs/graph_load.h std"
   "src/graphs/graph_load.* core/ graphs/plot.h graphs/graph_load.h std"
-  "src/graphs/*           graphs/ core/ platform/platform.h Qt std generated"
+  "src/graphs/*           graphs/ core/ ui/ platform/platform.h Qt std generated"
   "src/viewers/*          core/ analysis/ viewers/ platform/platform.h std"
   "src/platform/*         core/ platform/ Qt std system generated"
-  "src/info/*             info/ Qt std generated"
+  "src/info/*             info/ ui/ Qt std generated"
+  "src/ui/*               ui/ Qt std"
   "src/app/*              any"
 )
 

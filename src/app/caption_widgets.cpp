@@ -3,16 +3,11 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "ui/window_units.h"
+
 namespace corvane {
 
-QFont CaptionFont() {
-    QFont font;
-    // Metric twins of the classic dialog font's successors; 7.5 pt keeps every caption inside
-    // the boxes laid out for the original 8.25 pt bitmap font.
-    font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
-    font.setPointSizeF(7.5);
-    return font;
-}
+QFont CaptionFont() { return DialogFont(); }
 
 namespace {
 

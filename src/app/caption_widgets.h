@@ -8,7 +8,7 @@
 
 namespace corvane {
 
-// The font of the main window's controls, standing in for MS Sans Serif 8.25 pt.
+// The font of the main window's controls: the dialog font's stand-in.
 QFont CaptionFont();
 
 class WrapButton : public QPushButton {

@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
-
 #include <string_view>
 
 #include "app/caption_widgets.h"
@@ -18,6 +17,8 @@
 #include "corvane_version.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
+#include "ui/show_once.h"
+#include "ui/window_units.h"
 
 namespace corvane {
 
@@ -34,31 +35,10 @@ QString HourCaption(int hour) {
     return QString::number(h12) + (hour < 12 ? " AM" : " PM");
 }
 
-void SetTextColour(QWidget* w, const QColor& colour) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
-}
-
 // Sets a box's text only when it differs, so that an unchanged value costs nothing and a
 // cursor in the box stays where it is.
 void ShowText(QLineEdit* box, const QString& text) {
     if (box->text() != text) box->setText(text);
-}
-
-// Shows a secondary window, creating it on first use; a second click raises it.
-template <typename Make>
-void ShowOnce(QPointer<QWidget>& slot, Make make) {
-    if (!slot) {
-        QWidget* w = make();
-        if (!w) return;
-        if (!w->isWindow()) w->setWindowFlag(Qt::Window, true);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        slot = w;
-    }
-    slot->show();
-    slot->raise();
-    slot->activateWindow();
 }
 
 }  // namespace
@@ -92,9 +72,7 @@ MainWindow::MainWindow(RunController& controller, Platform& platform, QWidget* p
 MainWindow::~MainWindow() = default;
 
 QRect MainWindow::Twips(int left, int top, int width, int height) const {
-    const double x = logicalDpiX() / 1440.0;
-    const double y = logicalDpiY() / 1440.0;
-    return QRect(qRound(left * x), qRound(top * y), qRound(width * x), qRound(height * y));
+    return TwipsToPixels(QRect(left, top, width, height), logicalDpiX(), logicalDpiY());
 }
 
 QLabel* MainWindow::AddLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,

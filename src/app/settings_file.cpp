@@ -9,50 +9,6 @@ namespace corvane {
 
 namespace {
 
-struct RawItem {
-    std::string text;
-    bool quoted = false;
-};
-
-// Items of one line: they end at a comma, leading blanks are skipped, and the double quotes
-// around a text are removed (a comma inside them belongs to the text).
-std::vector<RawItem> SplitItems(std::string_view line) {
-    std::vector<RawItem> items;
-    std::size_t i = 0;
-    while (true) {
-        RawItem item;
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i < line.size() && line[i] == '"') {
-            item.quoted = true;
-            // Up to the closing quote; a doubled quote inside stands for one, as written.
-            ++i;
-            while (i < line.size()) {
-                if (line[i] != '"') {
-                    item.text += line[i++];
-                } else if (i + 1 < line.size() && line[i + 1] == '"') {
-                    item.text += '"';
-                    i += 2;
-                } else {
-                    break;
-                }
-            }
-            while (i < line.size() && line[i] != ',') ++i;
-        } else {
-            const std::size_t comma = line.find(',', i);
-            const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-            item.text = std::string(line.substr(i, end - i));
-            while (!item.text.empty() && (item.text.back() == ' ' || item.text.back() == '\t')) {
-                item.text.pop_back();
-            }
-            i = end;
-        }
-        items.push_back(std::move(item));
-        if (i >= line.size()) break;
-        ++i;  // the comma
-    }
-    return items;
-}
-
 bool Blank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 class LineSource {
@@ -78,7 +34,7 @@ class LineSource {
     }
     // An item as a number; double quotes around it were removed when it was read, so "60"
     // is 60 as well.
-    static std::optional<double> ItemNumber(const RawItem& item) {
+    static std::optional<double> ItemNumber(const ReadItem& item) {
         const std::optional<double> value = StrictNumber(item.text, '.');
         // Also refused: numbers whose written form (15 digits) would overflow when read back.
         if (!value || !(std::fabs(*value) <= 1.79769313486231e308)) return std::nullopt;
@@ -118,7 +74,7 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
 
     const std::optional<std::string> dayLine = src.Line();
     if (!dayLine) return read;
-    const std::vector<RawItem> dayItems = SplitItems(*dayLine);
+    const std::vector<ReadItem> dayItems = SplitItems(*dayLine);
     for (std::size_t i = 0; i < 7; ++i) {
         if (i >= dayItems.size()) return read;
         const std::optional<int> state = ZeroOrOne(LineSource::ItemNumber(dayItems[i]));
@@ -140,10 +96,10 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
     }
     if (!src.Ended()) {
         read.graphChoices = DefaultGraphChoices();
-        const std::vector<RawItem> items = SplitItems(*src.Line());
+        const std::vector<ReadItem> items = SplitItems(*src.Line());
         for (std::size_t i = 0; i < read.graphChoices->size(); ++i) {
             if (i >= items.size()) return read;
-            const RawItem& item = items[i];
+            const ReadItem& item = items[i];
             Item& choice = (*read.graphChoices)[i];
             if (item.quoted) {
                 choice = item.text;
@@ -167,22 +123,14 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
 
 namespace {
 
-std::string OneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
-    return line;
-}
-
 std::string NumberItemLine(double value) { return ItemLine({Item{value}}); }
 
 }  // namespace
 
 std::string FormatSettings(const SettingsValues& v) {
     std::string out = NumberItemLine(v.reservedField);
-    out += TextLine(OneLine(v.siteName));
-    out += TextLine(OneLine(v.folder));
+    out += TextLine(LineBreaksToBlanks(v.siteName));
+    out += TextLine(LineBreaksToBlanks(v.folder));
     out += NumberItemLine(v.period);
     std::vector<Item> days;
     for (int state : v.days) days.emplace_back(static_cast<double>(state));
@@ -194,7 +142,7 @@ std::string FormatSettings(const SettingsValues& v) {
     std::vector<Item> choices;
     for (const Item& item : v.graphChoices) {
         if (const std::string* text = std::get_if<std::string>(&item)) {
-            choices.emplace_back(OneLine(*text));
+            choices.emplace_back(LineBreaksToBlanks(*text));
         } else {
             choices.push_back(item);
         }

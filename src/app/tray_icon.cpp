@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/run_controller.h"
+#include "ui/show_once.h"
 
 namespace corvane {
 
@@ -18,11 +19,7 @@ TrayIcon::TrayIcon(RunController& controller, QWidget& window)
     auto* menu = new QMenu(&window);
     menu->setObjectName("trayMenu");
     QAction* show = menu->addAction("Show");
-    connect(show, &QAction::triggered, &window, [&window] {
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
+    connect(show, &QAction::triggered, &window, [&window] { BringToFront(window); });
     connect(menu->addAction("Run Immediately"), &QAction::triggered, &controller,
             &RunController::RunImmediately);
     QAction* scheduler = menu->addAction(QString());

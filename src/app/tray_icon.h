@@ -16,7 +16,6 @@ class TrayIcon : public QObject {
   public:
     // Does nothing where the desktop has no system tray.
     TrayIcon(RunController& controller, QWidget& window);
-    bool Shown() const { return icon_ != nullptr; }
 
   private:
     void ShowStatus();

@@ -4,12 +4,6 @@
 
 namespace corvane {
 
-namespace {
-
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-}  // namespace
-
 std::string PlainNumber(double value) {
     std::string text = PrintForm(value, '.');
     // Drop the blank in front (kept for a minus sign) and the blank after.
@@ -47,84 +41,6 @@ std::string TextLine(std::string_view text) {
 
 std::string NumberLine(double value) { return PrintForm(value, '.') + "\r\n"; }
 
-ItemReader::ItemReader(std::string content) : content_(std::move(content)) {
-    contentEnd_ = content_.size();
-    while (contentEnd_ > 0 &&
-           (content_[contentEnd_ - 1] == ' ' || IsLineEnd(content_[contentEnd_ - 1]))) {
-        --contentEnd_;
-    }
-}
-
-bool ItemReader::AtEnd() const {
-    // A comma just read promises one more item, even an empty one at the end of the content.
-    return !itemPromised_ && pos_ >= contentEnd_;
-}
-
-namespace {
-
-// Steps over one line end (CR LF, LF or CR) at `pos`, if there is one.
-std::size_t SkipLineEnd(const std::string& s, std::size_t pos) {
-    if (pos < s.size() && s[pos] == '\r') {
-        ++pos;
-        if (pos < s.size() && s[pos] == '\n') ++pos;
-    } else if (pos < s.size() && s[pos] == '\n') {
-        ++pos;
-    }
-    return pos;
-}
-
-}  // namespace
-
-std::optional<std::string> ItemReader::NextItem() {
-    if (AtEnd()) return std::nullopt;
-    const std::size_t size = content_.size();
-    std::size_t pos = pos_;
-    while (pos < size && content_[pos] == ' ') ++pos;
-    std::string item;
-    if (pos < size && content_[pos] == '"') {
-        // Quoted: up to the closing quote (a doubled quote stands for one), commas included.
-        ++pos;
-        while (pos < size && !IsLineEnd(content_[pos])) {
-            if (content_[pos] == '"') {
-                if (pos + 1 < size && content_[pos + 1] == '"') {
-                    item.push_back('"');
-                    pos += 2;
-                    continue;
-                }
-                ++pos;
-                break;
-            }
-            item.push_back(content_[pos++]);
-        }
-        // Anything between the closing quote and the delimiter is passed over.
-        while (pos < size && content_[pos] != ',' && !IsLineEnd(content_[pos])) ++pos;
-    } else {
-        const std::size_t start = pos;
-        while (pos < size && content_[pos] != ',' && !IsLineEnd(content_[pos])) ++pos;
-        std::size_t end = pos;
-        while (end > start && content_[end - 1] == ' ') --end;
-        item.assign(content_, start, end - start);
-    }
-    itemPromised_ = pos < size && content_[pos] == ',';
-    pos_ = itemPromised_ ? pos + 1 : SkipLineEnd(content_, pos);
-    return item;
-}
-
-std::optional<std::string> ItemReader::NextLine() {
-    if (pos_ >= content_.size()) {
-        if (!itemPromised_) return std::nullopt;
-        itemPromised_ = false;
-        return std::string();
-    }
-    const std::size_t start = pos_;
-    std::size_t pos = pos_;
-    while (pos < content_.size() && !IsLineEnd(content_[pos])) ++pos;
-    std::string line = content_.substr(start, pos - start);
-    pos_ = SkipLineEnd(content_, pos);
-    itemPromised_ = false;
-    return line;
-}
-
 std::vector<std::string> SplitLines(std::string_view content) {
     std::vector<std::string> lines;
     std::string current;
@@ -143,6 +59,51 @@ std::vector<std::string> SplitLines(std::string_view content) {
     }
     if (open) lines.push_back(current);
     return lines;
+}
+
+std::string LineBreaksToBlanks(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return line;
+}
+
+std::vector<ReadItem> SplitItems(std::string_view line) {
+    std::vector<ReadItem> items;
+    std::size_t i = 0;
+    while (true) {
+        ReadItem item;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i < line.size() && line[i] == '"') {
+            item.quoted = true;
+            // Up to the closing quote; a doubled quote inside stands for one, as written.
+            ++i;
+            while (i < line.size()) {
+                if (line[i] != '"') {
+                    item.text += line[i++];
+                } else if (i + 1 < line.size() && line[i + 1] == '"') {
+                    item.text += '"';
+                    i += 2;
+                } else {
+                    break;
+                }
+            }
+            while (i < line.size() && line[i] != ',') ++i;
+        } else {
+            const std::size_t comma = line.find(',', i);
+            const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+            item.text = std::string(line.substr(i, end - i));
+            while (!item.text.empty() && (item.text.back() == ' ' || item.text.back() == '\t')) {
+                item.text.pop_back();
+            }
+            i = end;
+        }
+        items.push_back(std::move(item));
+        if (i >= line.size()) break;
+        ++i;  // the comma
+    }
+    return items;
 }
 
 }  // namespace corvane

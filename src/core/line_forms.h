@@ -1,7 +1,6 @@
 #pragma once
-// The three line forms of the program's small files (item line, text line, number line) and the
-// item reader. Every line ends with CR LF.
-#include <optional>
+// The three line forms of the program's small files (item line, text line, number line) and
+// their reading. Every line written ends with CR LF.
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,28 +20,23 @@ std::string NumberLine(double value);
 // Plain form of a number in an item line: shortest decimal form, point separator, no blanks.
 std::string PlainNumber(double value);
 
+// The text with each CR and LF turned into a blank, so that it stays one line in a file.
+std::string LineBreaksToBlanks(std::string_view text);
+
 // Lines of a small file: CR LF, LF and CR each end a line, and a final line end opens no further
 // line.
 std::vector<std::string> SplitLines(std::string_view content);
 
-// Reads a small file item by item: items end at a comma or at the end of a line, leading blanks
-// are skipped and double quotes around an item are removed. Lines end with CR LF, LF or CR.
-class ItemReader {
-  public:
-    explicit ItemReader(std::string content);
-    // True when nothing but blanks and line ends is left, so no further line holds an item
-    // (a comma just read still promises one more item).
-    bool AtEnd() const;
-    // Next item, or empty at the end of the content.
-    std::optional<std::string> NextItem();
-    // The rest of the current line as a whole (for lines that are texts), or empty at the end.
-    std::optional<std::string> NextLine();
-
-  private:
-    std::string content_;
-    std::size_t pos_ = 0;
-    std::size_t contentEnd_ = 0;  // one past the last byte that is not a blank or line end
-    bool itemPromised_ = false;   // the last item ended at a comma
+// One item of an item line as read: its text, and whether it stood in double quotes.
+struct ReadItem {
+    std::string text;
+    bool quoted = false;
 };
+
+// The items of one line: they end at a comma, leading blanks and tabs are skipped, and the double
+// quotes around a text are removed (a comma inside them belongs to the text, a doubled quote
+// stands for one). An unquoted item loses its trailing blanks and tabs; what follows a closing
+// quote up to the comma is passed over. Always at least one item.
+std::vector<ReadItem> SplitItems(std::string_view line);
 
 }  // namespace corvane

@@ -1,7 +1,5 @@
 #include "graphs/graph_load.h"
 
-#include <utility>
-
 #include "core/correction_history.h"
 #include "core/numbers.h"
 
@@ -37,14 +35,6 @@ LoadOutcome Load(CorrectionReader& reader, const ReadFailure& openFailure,
 LoadOutcome LoadHistoryUnit(const std::string& corpath) {
     ReadFailure f;
     CorrectionReader reader(corpath, ReaderRules::LoadStep(), f);
-    LoadOutcome out = Load(reader, f, corpath);
-    reader.Close();
-    return out;
-}
-
-LoadOutcome LoadHistoryUnitFromContent(std::string content, const std::string& corpath) {
-    ReadFailure f;
-    CorrectionReader reader(std::move(content), corpath, ReaderRules::LoadStep(), f);
     LoadOutcome out = Load(reader, f, corpath);
     reader.Close();
     return out;

@@ -20,8 +20,6 @@ struct LoadOutcome {
 // exist yet" message. A first record that goes beyond the limits leaves Fahrenheit, draws the
 // marks and says nothing: the plot reads the file by other rules and may well manage it.
 LoadOutcome LoadHistoryUnit(const std::string& corpath);
-// The same on bytes already in memory; `corpath` is the name used in the message.
-LoadOutcome LoadHistoryUnitFromContent(std::string content, const std::string& corpath);
 
 // Text of the "Number of days" box for a saved item: numbers in plain form, texts as they are,
 // nothing for an unset item.

@@ -17,6 +17,7 @@
 #include "graphs/plot_area.h"
 #include "graphs/plot_render.h"
 #include "platform/platform.h"
+#include "ui/window_units.h"
 
 namespace corvane {
 
@@ -46,9 +47,12 @@ constexpr std::array<CheckPlace, kSeriesCount> kCheckPlaces = {{
     {11400, 7560, 2233, 13560, 7560},
 }};
 
+// Layout units to pixels. Unlike TwipsToPixels it divides by the twips per pixel, which at some
+// resolutions (120 and 144 dpi among them) rounds a half pixel the other way; the window's
+// picture is laid out with it.
 class Layout {
   public:
-    explicit Layout(double dpi) : twipsPerPixel_(1440.0 / dpi) {}
+    explicit Layout(double dpi) : twipsPerPixel_(kTwipsPerInch / dpi) {}
     int X(double units) const {
         return static_cast<int>(
             std::lround(units * kClientWidthTwips / kLayoutWidthUnits / twipsPerPixel_));
@@ -67,14 +71,6 @@ class Layout {
 };
 
 QColor ToQColor(Rgb c) { return QColor(c.r, c.g, c.b); }
-
-void SetTextColour(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    pal.setColor(QPalette::ButtonText, colour);
-    pal.setColor(QPalette::Text, colour);
-    w->setPalette(pal);
-}
 
 // The five-pixel colour dashes just left of the check boxes, painted on the window's surface
 // from what the load step stored. It lies under every control and lets the mouse through.

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/window_units.h"
+
 namespace corvane {
 
 namespace {
@@ -238,8 +240,7 @@ class Renderer {
 QFont GraphFont(double dpi) {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setStyleHint(QFont::SansSerif);
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(DialogFontFamilies());
     // 7.5 pt (10 pixels at 96 dpi) keeps every caption inside the boxes laid out for MS Sans
     // Serif 8.25 pt.
     font.setPixelSize(std::max(6, static_cast<int>(std::lround(7.5 * dpi / 72.0))));

@@ -1,6 +1,5 @@
 #include "info/info_windows.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
@@ -11,6 +10,7 @@
 #include <iterator>
 
 #include "corvane_version.h"
+#include "ui/window_units.h"
 
 namespace corvane {
 
@@ -24,13 +24,9 @@ enum class Face {
     kMark,      // the trademark sign: a wide sans serif 6 pt bold italic
 };
 
-struct Box {
-    int left, top, width, height;  // twips
-};
-
 struct LabelLayout {
     const char* name;
-    Box box;
+    QRect box;  // twips
     Face face;
     const char* text;
 };
@@ -145,29 +141,20 @@ const LabelLayout kHelpLabels[] = {
      "the fourth tab under Preferences/Settings in NUBRA."},
 };
 
-// The classic dialog font is a bitmap font found only on Windows. Its metric twins' successors
-// stand in for it, one step smaller so that every paragraph stays inside the boxes laid out for
-// the original; the main window uses the same face and size.
-constexpr double kDialogScale = 7.5 / 8.25;
-
 QFont FontFor(Face face) {
     QFont font;
     switch (face) {
         case Face::kDialog:
-            font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
-            font.setPointSizeF(8.25 * kDialogScale);
-            break;
+            return DialogFont(8.25);
         case Face::kSubtitle:
-            font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
-            font.setPointSizeF(9.75 * kDialogScale);
-            break;
+            return DialogFont(9.75);
         case Face::kTitle:
-            font.setFamilies({"Liberation Sans", "Arial", "DejaVu Sans"});
+            font.setFamilies(DialogFontFamilies());
             font.setPointSizeF(14.25);
             font.setItalic(true);
             break;
         case Face::kMark:
-            font.setFamilies({"Verdana", "DejaVu Sans", "Liberation Sans"});
+            font.setFamilies(WideFontFamilies());
             font.setPointSizeF(6.0);
             font.setBold(true);
             font.setItalic(true);
@@ -176,17 +163,9 @@ QFont FontFor(Face face) {
     return font;
 }
 
-// Twips to pixels with the screen's logical resolution (15 twips per pixel at 96 DPI).
-int ToPixels(int twips, double dpi) { return qRound(twips * dpi / 1440.0); }
-
 double LogicalDpi() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() : 96.0;
-}
-
-QRect PixelBox(const Box& box, double dpi) {
-    return QRect(ToPixels(box.left, dpi), ToPixels(box.top, dpi), ToPixels(box.width, dpi),
-                 ToPixels(box.height, dpi));
 }
 
 // A fixed window of the given client size in twips, centred on the screen, discarded on closing.
@@ -200,7 +179,7 @@ void SetUpWindow(QWidget* window, const char* objectName, const QString& title, 
                            Qt::MSWindowsFixedSizeDialogHint);
     window->setAttribute(Qt::WA_DeleteOnClose);
     const double dpi = LogicalDpi();
-    window->setFixedSize(ToPixels(widthTwips, dpi), ToPixels(heightTwips, dpi));
+    window->setFixedSize(TwipsToPixels(widthTwips, dpi), TwipsToPixels(heightTwips, dpi));
     QPalette palette = window->palette();
     palette.setColor(QPalette::WindowText, Qt::black);
     window->setPalette(palette);
@@ -224,48 +203,20 @@ void AddLabels(QWidget* window, const LabelLayout* begin, const LabelLayout* end
         label->setTextFormat(Qt::PlainText);
         label->setMargin(0);
         label->setIndent(0);
-        label->setGeometry(PixelBox(item->box, dpi));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText,
-                         item->face == Face::kTitle ? QColor(255, 0, 0) : QColor(0, 0, 0));
-        label->setPalette(palette);
+        label->setGeometry(TwipsToPixels(item->box, dpi, dpi));
+        SetTextColour(label, item->face == Face::kTitle ? QColor(255, 0, 0) : QColor(0, 0, 0));
     }
 }
 
-void AddOkButton(QWidget* window, const Box& box) {
+void AddOkButton(QWidget* window, const QRect& box) {
     auto* ok = new QPushButton(QStringLiteral("OK"), window);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setAccessibleName(QStringLiteral("OK"));
     ok->setFont(FontFor(Face::kDialog));
-    ok->setGeometry(PixelBox(box, LogicalDpi()));
+    const double dpi = LogicalDpi();
+    ok->setGeometry(TwipsToPixels(box, dpi, dpi));
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, window, &QWidget::close);
-}
-
-// The open window of this kind, if any: a window being closed no longer counts.
-template <typename Window>
-Window* OpenWindow(QWidget* parent) {
-    const QList<QWidget*> candidates =
-        parent ? parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)
-               : QApplication::topLevelWidgets();
-    for (QWidget* w : candidates) {
-        if (auto* window = qobject_cast<Window*>(w); window && window->isVisible()) return window;
-    }
-    return nullptr;
-}
-
-template <typename Window>
-Window* ShowSingle(QWidget* parent) {
-    Window* window = OpenWindow<Window>(parent);
-    if (!window) window = new Window(parent);
-    if (window->isMinimized()) {
-        window->showNormal();
-    } else {
-        window->show();
-    }
-    window->raise();
-    window->activateWindow();
-    return window;
 }
 
 }  // namespace
@@ -276,14 +227,10 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent) {
     AddOkButton(this, {2280, 2880, 615, 375});
 }
 
-AboutWindow* AboutWindow::Open(QWidget* parent) { return ShowSingle<AboutWindow>(parent); }
-
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
     SetUpWindow(this, "cvhelpfrm", QStringLiteral("Corvane-NB Help"), 8025, 9750);
     AddLabels(this, std::begin(kHelpLabels), std::end(kHelpLabels));
     AddOkButton(this, {3600, 9300, 855, 375});
 }
-
-HelpWindow* HelpWindow::Open(QWidget* parent) { return ShowSingle<HelpWindow>(parent); }
 
 }  // namespace corvane

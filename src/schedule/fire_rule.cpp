@@ -101,16 +101,6 @@ double ScheduledSecond(int hour, std::string_view minutesText) {
     return 3600.0 * hour + 60.0 * LeadingNumber(minutesText);
 }
 
-bool InFireWindow(const ClockReading& now, const ScheduleControls& controls) {
-    bool fire = false;
-    const auto minutes = [&] { return LeadingNumber(controls.minutesText); };
-    ForEachSelectedWindow(controls, minutes, [&](double start) {
-        fire = Holds(start, now.secondsOfDay);
-        return fire;
-    });
-    return fire && WeekdayChecked(now, controls);
-}
-
 bool FireGate::ShouldFire(const ClockReading& now, const ScheduleControls& controls) {
     if (!WeekdayChecked(now, controls)) return false;
     bool fire = false;

@@ -20,14 +20,12 @@ struct ScheduleControls {
 // S = 3600 * hour + 60 * M, M the leading numeric part of the minutes text.
 double ScheduledSecond(int hour, std::string_view minutesText);
 
-// The stateless rule: some selected hour's window [S, S + 3) holds the clock reading and the
-// weekday's box is checked.
-bool InFireWindow(const ClockReading& now, const ScheduleControls& controls);
-
-// The rule plus memory of what already fired, keyed by calendar date and S, so that the second
-// and third ticks of one window (or a clock set back across it) start no further run.
+// The rule: a tick starts a run when some selected hour's window [S, S + 3) holds the clock
+// reading and the weekday's box is checked, and that window has not fired yet. The gate keeps
+// what already fired, keyed by calendar date and S, so that the second and third ticks of one
+// window (or a clock set back across it) start no further run.
 class FireGate {
-public:
+  public:
     // True when this tick must start a run; remembers the window as fired.
     bool ShouldFire(const ClockReading& now, const ScheduleControls& controls);
     // Tick timing: when a selected hour's window opens within `horizon` seconds of wall time
@@ -35,15 +33,14 @@ public:
     // inside it. A window cut short by midnight can be shorter than a tick period, and a late
     // periodic tick could step over it; this tick makes sure every window is seen.
     std::optional<double> AlignedTickDelay(const ClockReading& now,
-                                           const ScheduleControls& controls,
-                                           double horizon = 2.0);
+                                           const ScheduleControls& controls, double horizon = 2.0);
     // Whether the window that opens at second S of the given date has had its run, and marking
     // it so (for a window run late, after the clock stepped over it), so that no window runs
     // twice. The memory holds the last eight windows.
     bool HasFired(int year, int month, int day, double second) const;
     void MarkFired(int year, int month, int day, double second);
     // (implementation-private memory follows)
-private:
+  private:
     double Minutes(const std::string& minutesText);
 
     struct Key {

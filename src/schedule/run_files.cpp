@@ -16,15 +16,6 @@ constexpr double kLargestExact = 9007199254740992.0;  // 2^53
 
 bool Exact(double value) { return std::isfinite(value) && std::fabs(value) <= kLargestExact; }
 
-// A text line must stay one line, whatever a box holds.
-std::string OneLine(std::string_view text) {
-    std::string line(text);
-    for (char& c : line) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
-    return line;
-}
-
 }  // namespace
 
 RunPeriod ComputeRunPeriod(double year, double month, double day, double length) {
@@ -91,8 +82,8 @@ double ScaleHalfUp(double value, double scale) {
 std::string InstructionFileContent(std::string_view folder, std::string_view site,
                                    const RunPeriod& period, bool withAverages,
                                    const SeasonalAverages& averages) {
-    std::string out = TextLine(OneLine(folder));
-    out += TextLine(OneLine(site));
+    std::string out = TextLine(LineBreaksToBlanks(folder));
+    out += TextLine(LineBreaksToBlanks(site));
     out += ItemLine({Item{period.encodedStart}});
     out += ItemLine({Item{period.encodedLength}});
     if (withAverages) {

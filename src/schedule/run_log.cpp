@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/file_io.h"
 #include "schedule/run_log_scan.h"
 
 namespace corvane {
@@ -16,29 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* KindOfEntry(fs::file_type type) {
-    switch (type) {
-        case fs::file_type::directory:
-            return "a folder";
-        case fs::file_type::fifo:
-            return "a pipe";
-        case fs::file_type::socket:
-            return "a socket";
-        case fs::file_type::block:
-        case fs::file_type::character:
-            return "a device";
-        default:
-            return "not a file";
-    }
-}
-
 // Empty when the path is free or a regular file (following links), else why not.
 std::string NotRegular(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found || fs::is_regular_file(status)) return {};
     if (ec) return path + " cannot be examined (" + ec.message() + ")";
-    return path + " is not a regular file (it is " + KindOfEntry(status.type()) + ")";
+    const std::string kind = SpecialFileKind(path);
+    return path + " is not a regular file (it is " + (kind.empty() ? "not a file" : kind) + ")";
 }
 
 // Renames the full log to the old log. Empty on success, else the problem.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::testkit {
 
 // One history line with an AM/PM field, fields two blanks apart. Numbers go in as texts so that
 // a test controls exactly what the file holds.
@@ -46,4 +46,4 @@ inline HistoryRow Days(double first, double last) {
     return r;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::testkit

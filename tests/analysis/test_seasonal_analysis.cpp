@@ -15,10 +15,10 @@
 namespace corvane {
 namespace {
 
-using testing::Days;
-using testing::HistoryContent;
-using testing::HistoryLine;
-using testing::HistoryRow;
+using testkit::Days;
+using testkit::HistoryContent;
+using testkit::HistoryLine;
+using testkit::HistoryRow;
 
 const std::string kHeadings =
     "Values selected from correc.txt for approximately 1 and 2 years ago\r\n"

@@ -11,11 +11,11 @@
 namespace corvane {
 namespace {
 
-using testing::Days;
-using testing::HistoryContent;
-using testing::HistoryLine;
-using testing::HistoryRow;
-using testing::ScopedWorkDir;
+using testkit::Days;
+using testkit::HistoryContent;
+using testkit::HistoryLine;
+using testkit::HistoryRow;
+using testkit::ScopedWorkDir;
 
 const SeasonalInput kMay17{"2014", "5", "17", true, '.'};
 

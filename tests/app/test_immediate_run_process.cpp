@@ -12,7 +12,7 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 TEST(ImmediateRunProcess, RequestRunsTheRetrievalProgramOnceAndEnds) {
     Dir dir;

@@ -21,7 +21,7 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 // A complete settings file as Close Program writes it.
 std::string Settings(const std::string& site, int period, int hour, int schedulerOn, int check1 = 0,

@@ -21,7 +21,7 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 std::string S(const QString& text) { return text.toStdString(); }
 

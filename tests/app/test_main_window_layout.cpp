@@ -25,10 +25,11 @@ class LayoutTest : public ::testing::Test {
     LayoutTest()
         : controller(platform), window(std::make_unique<MainWindow>(controller, platform)) {}
 
-    // Twips to pixels at the window's logical DPI.
+    // Twips to pixels at the window's logical DPI, to the nearest pixel.
     QRect Twips(int left, int top, int width, int height) const {
-        const double x = window->logicalDpiX() / 1440.0, y = window->logicalDpiY() / 1440.0;
-        return QRect(qRound(left * x), qRound(top * y), qRound(width * x), qRound(height * y));
+        const auto x = [this](int twips) { return qRound(twips * window->logicalDpiX() / 1440.0); };
+        const auto y = [this](int twips) { return qRound(twips * window->logicalDpiY() / 1440.0); };
+        return QRect(x(left), y(top), x(width), y(height));
     }
     QWidget* W(const char* name) {
         QWidget* w = window->findChild<QWidget*>(name);
@@ -36,7 +37,7 @@ class LayoutTest : public ::testing::Test {
         return w;
     }
 
-    testing::ScopedWorkDir dir;
+    testkit::ScopedWorkDir dir;
     FakePlatform platform;
     RunController controller;
     std::unique_ptr<MainWindow> window;
@@ -88,8 +89,8 @@ TEST_F(LayoutTest, FixedCentredWindowWithTheDesignedGeometry) {
 
     QStringList menus;
     for (QAction* a : window->menuBar()->actions()) menus << a->objectName() + "=" + a->text();
-    EXPECT_EQ(menus, QStringList({"graphs=Graphs", "optionsMenu=Options", "cvhelp=Help",
-                                  "abt=About"}));
+    EXPECT_EQ(menus,
+              QStringList({"graphs=Graphs", "optionsMenu=Options", "cvhelp=Help", "abt=About"}));
     EXPECT_EQ(W("Label11")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_EQ(W("Label8")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     EXPECT_EQ(W("Command1")->nextInFocusChain(), W("cityauto"));

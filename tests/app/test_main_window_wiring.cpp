@@ -3,13 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <functional>
 #include <memory>
 
 #include "app/main_window.h"
@@ -18,27 +16,19 @@
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
+#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
+using testkit::RunEventsUntil;
 
 // Hour 2, minutes 30, every weekday, scheduler stored as `on`.
 std::string Settings(const std::string& site, int on) {
     return "0\r\n" + site + "\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n" +
            std::to_string(on) + "\r\n0\r\n180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n";
-}
-
-// Processes events until `done` holds or `ms` have passed.
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
 }
 
 class WiringTest : public ::testing::Test {
@@ -90,19 +80,19 @@ TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);  // a Saturday, 02:30:00.4
     Start(Settings("Atlanta", 1));
     window->findChild<QLineEdit*>("yrtx")->setText("1999");
-    ASSERT_TRUE(WaitFor([&] { return !platform.starts.empty(); }, 3000));
+    ASSERT_TRUE(RunEventsUntil([&] { return !platform.starts.empty(); }, 3000));
     EXPECT_EQ(window->findChild<QLineEdit*>("yrtx")->text(), "2021");
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n");
 
     // The next ticks of the same window start nothing more.
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 1.4);
-    WaitFor([] { return false; }, 1300);
+    RunEventsUntil([] { return false; }, 1300);
     EXPECT_EQ(platform.starts.size(), 1u);
 
     // Sunday unchecked: no run at the same time the next day.
     Button("dayopt_6")->click();
     platform.SetClock(2021, 2, 21, 2 * 3600 + 30 * 60 + 0.4);
-    WaitFor([] { return false; }, 1300);
+    RunEventsUntil([] { return false; }, 1300);
     EXPECT_EQ(platform.starts.size(), 1u);
 }
 
@@ -117,7 +107,7 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
         // The scheduled minute begins while the message is still open: the run is made then.
         platform.nextTaskId = 4242;
         platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
-        EXPECT_TRUE(WaitFor([&] { return platform.starts.size() == 2; }, 3000));
+        EXPECT_TRUE(RunEventsUntil([&] { return platform.starts.size() == 2; }, 3000));
     };
     Button("Command4")->click();
     EXPECT_EQ(platform.starts.size(), 2u);
@@ -159,7 +149,8 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
 TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
     Start(Settings("Atlanta", 0));
     TrayIcon tray(*controller, *window);
-    EXPECT_EQ(tray.Shown(), QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_EQ(tray.findChild<QSystemTrayIcon*>() != nullptr,
+              QSystemTrayIcon::isSystemTrayAvailable());
     Button("Command4")->click();
     EXPECT_EQ(platform.starts.size(), 1u);
     EXPECT_TRUE(platform.messages.empty());

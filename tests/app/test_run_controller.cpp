@@ -4,21 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
-#include <functional>
 #include <memory>
 
 #include "app/run_controller.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
+#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
+using testkit::RunEventsUntil;
 
 // Hour 2, minutes 30, every weekday; scheduler, Check1 and ilyr as given.
 std::string Settings(const std::string& site, int schedulerOn, int check1 = 0, int ilyr = 0,
@@ -26,13 +26,6 @@ std::string Settings(const std::string& site, int schedulerOn, int check1 = 0, i
     return "0\r\n" + site + "\r\nc:\\fc\r\n" + period + "\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n" +
            std::to_string(schedulerOn) + "\r\n" + std::to_string(check1) +
            "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n" + std::to_string(ilyr) + "\r\n";
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 constexpr double k0230 = 2 * 3600 + 30 * 60 + 0.4;
@@ -64,18 +57,18 @@ TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
             for (int day : {20, 21, 22}) {
                 platform.SetClock(2021, 2, day, k0230);
                 const std::size_t before = platform.starts.size();
-                EXPECT_TRUE(WaitFor([&] { return platform.starts.size() > before; }, 3000))
+                EXPECT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 3000))
                     << "no run on day " << day;
                 // The window's later ticks start nothing more.
                 platform.SetClock(2021, 2, day, k0230 + 1.5);
-                WaitFor([] { return false; }, 1100);
+                RunEventsUntil([] { return false; }, 1100);
                 startsSeenInsideFirstMessage.push_back(platform.starts.size());
             }
         }
         --depth;  // the later runs' messages are answered at once
     };
-    ASSERT_TRUE(WaitFor([&] { return !platform.messages.empty(); }, 3000));
-    WaitFor([&] { return depth == 0; }, 100);
+    ASSERT_TRUE(RunEventsUntil([&] { return !platform.messages.empty(); }, 3000));
+    RunEventsUntil([&] { return depth == 0; }, 100);
 
     EXPECT_EQ(startsSeenInsideFirstMessage, (std::vector<std::size_t>{1, 2, 3}));
     // Answered after the others: the first run writes nothing and starts nothing.

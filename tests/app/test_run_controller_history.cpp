@@ -15,12 +15,13 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 // Scheduler on, 2:30 AM, every weekday; line 12 when catch-up is on.
 std::string Settings(bool catchUp) {
-    return std::string("0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
-                       "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n") +
+    return std::string(
+               "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
+               "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n") +
            (catchUp ? "1\r\n" : "");
 }
 
@@ -67,8 +68,9 @@ TEST_F(RunHistoryTest, ScheduledRunIsLoggedAndItsEndReachesLogAndStatus) {
 
     platform.SetClock(2021, 2, 20, kAt + 62.4);
     ASSERT_TRUE(platform.EndProgram(4242, false, 3));
-    EXPECT_TRUE(Holds(Log(), "2021-02-20 02:31:02  rovix.exe (task 4242) ended with exit code 3 "
-                             "after 1 min 2 s\r\n"));
+    EXPECT_TRUE(Holds(Log(),
+                      "2021-02-20 02:31:02  rovix.exe (task 4242) ended with exit code 3 "
+                      "after 1 min 2 s\r\n"));
     EXPECT_TRUE(Holds(controller->LastRunText().toStdString(), "rovix.exe ended with exit code 3"));
     EXPECT_EQ(notices.size(), 1);
 }
@@ -83,8 +85,9 @@ TEST_F(RunHistoryTest, ClockJumpOverAWindowIsLoggedAndCaughtUpOnlyWhenAskedFor) 
         TickAt(20, kAt - 2);
         TickAt(20, kAt + 600);  // the computer slept through the window
         const std::string log = Log();
-        EXPECT_TRUE(Holds(log, "2021-02-20 02:40:00  scheduled window 02:30:00 missed (clock "
-                               "jumped from 02:29:58 to 02:40:00)\r\n"))
+        EXPECT_TRUE(Holds(log,
+                          "2021-02-20 02:40:00  scheduled window 02:30:00 missed (clock "
+                          "jumped from 02:29:58 to 02:40:00)\r\n"))
             << log;
         EXPECT_EQ(platform.starts.size(), catchUp ? 1u : 0u);
         EXPECT_EQ(Holds(log, "catch-up run started (window 02:30:00 missed)"), catchUp);
@@ -106,8 +109,9 @@ TEST_F(RunHistoryTest, JumpOfDaysCatchesUpOnlyTheWindowOfTheLastDay) {
     TickAt(19, 3600);
     TickAt(21, 9 * 3600);  // two days asleep
     const std::string log = Log();
-    EXPECT_TRUE(Holds(log, "scheduled window 02:30:00 missed (clock jumped from 2021-02-19 "
-                           "01:00:00 to 09:00:00)"))
+    EXPECT_TRUE(Holds(log,
+                      "scheduled window 02:30:00 missed (clock jumped from 2021-02-19 "
+                      "01:00:00 to 09:00:00)"))
         << log;
     // Windows more than a day old are neither logged as missed nor caught up.
     EXPECT_FALSE(Holds(log, "2021-02-19 02:30:00")) << log;
@@ -158,8 +162,9 @@ TEST_F(RunHistoryTest, StartUpAfterTodaysWindowCatchesUpOnceUnlessTheLogHoldsIts
         Start(c.catchUp);
         EXPECT_EQ(platform.starts.size(), c.runs);
         if (c.runs) {
-            EXPECT_TRUE(Holds(Log(), "scheduled window 02:30:00 missed (the program was not "
-                                     "running)"));
+            EXPECT_TRUE(Holds(Log(),
+                              "scheduled window 02:30:00 missed (the program was not "
+                              "running)"));
         }
         // Start-up shows the last run from the log.
         if (!c.log.empty() && !c.runs) {

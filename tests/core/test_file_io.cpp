@@ -10,7 +10,7 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 namespace fs = std::filesystem;
 
 TEST(WriteFileAtomically, ReplacesTheWholeFile) {
@@ -104,7 +104,7 @@ TEST(ReadFileStart, TakesOnlyTheBeginning) {
 TEST(ReadFileStart, SpecialFilesCountAsAbsent) {
     Dir dir;
     fs::create_directory("cvrtinit.txt");
-    ASSERT_TRUE(testing::MakeFifo("imcode.txt"));
+    ASSERT_TRUE(testkit::MakeFifo("imcode.txt"));
     fs::create_symlink("/dev/zero", "zero.txt");
     fs::create_symlink("/dev/urandom", "random.txt");
     const struct {
@@ -120,11 +120,11 @@ TEST(ReadFileStart, SpecialFilesCountAsAbsent) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SpecialFileKind(c.name), c.kind);
         const auto start =
-            testing::WithoutWaiting([&] { return ReadFileStart(c.name, 4096); }, "imcode.txt");
+            testkit::WithoutWaiting([&] { return ReadFileStart(c.name, 4096); }, "imcode.txt");
         ASSERT_TRUE(start.has_value()) << "still waiting after 5 s";
         ASSERT_FALSE(start->has_value());
         const auto whole =
-            testing::WithoutWaiting([&] { return ReadWholeFile(c.name); }, "imcode.txt");
+            testkit::WithoutWaiting([&] { return ReadWholeFile(c.name); }, "imcode.txt");
         ASSERT_TRUE(whole.has_value()) << "still waiting after 5 s";
         EXPECT_FALSE(whole->has_value());
     }

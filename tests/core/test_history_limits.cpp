@@ -17,7 +17,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 const std::string kLine = "5/17/2014  2:30:05  PM  Atlanta.nbf  5200  to  5289  87";
 
@@ -177,7 +177,7 @@ TEST(HistoryReader, OnlyRegularFilesAreOpened) {
     std::vector<Case> cases = {{"folder", "a folder"}};
 #ifndef _WIN32
     fs::create_directory("fifo");
-    ASSERT_TRUE(testing::MakeFifo("fifo/correc.txt"));
+    ASSERT_TRUE(testkit::MakeFifo("fifo/correc.txt"));
     fs::create_directory("zero");
     fs::create_symlink("/dev/zero", "zero/correc.txt");
     fs::create_directory("random");
@@ -199,7 +199,7 @@ TEST(HistoryReader, OnlyRegularFilesAreOpened) {
                 return read ? ReadFailure{} : failure;
             };
 #ifndef _WIN32
-            const std::optional<ReadFailure> failure = testing::WithoutWaiting(open, c.path);
+            const std::optional<ReadFailure> failure = testkit::WithoutWaiting(open, c.path);
             ASSERT_TRUE(failure.has_value()) << "still waiting after 5 s";
 #else
             const std::optional<ReadFailure> failure = open();

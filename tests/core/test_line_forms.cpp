@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,60 +24,38 @@ TEST(LineForms, Writers) {
     EXPECT_EQ(ItemLine({std::string("say \"hi\", ok")}), "\"say \"\"hi\"\", ok\"\r\n");
 }
 
-std::vector<std::string> AllItems(const std::string& content) {
-    ItemReader reader(content);
-    std::vector<std::string> items;
-    while (auto item = reader.NextItem()) items.push_back(*item);
-    EXPECT_TRUE(reader.AtEnd());
-    return items;
+// The items' texts, with a leading quote mark for each item that stood in quotes.
+std::vector<std::string> Items(std::string_view line) {
+    std::vector<std::string> texts;
+    for (const ReadItem& item : SplitItems(line)) {
+        texts.push_back(item.quoted ? "\"" + item.text : item.text);
+    }
+    return texts;
 }
 
-TEST(ItemReader, SplitsAtCommasAndLineEnds) {
+TEST(SplitItems, SplitsAtCommasAndTakesQuotesOff) {
     struct Case {
-        std::string content;
-        std::vector<std::string> items;
+        std::string line;
+        std::vector<std::string> items;  // a leading " marks a quoted item
     };
     const Case cases[] = {
-        {"180,1,0,0,1,1,0,1,1,0,0\r\n", {"180", "1", "0", "0", "1", "1", "0", "1", "1", "0", "0"}},
-        {",,,,,,,,,,\r\n", std::vector<std::string>(11)},
-        {"\"180\",1\r\n", {"180", "1"}},
-        {"  12 ,  \"a, b\" , c\r\n", {"12", "a, b", "c"}},
-        {"1\n2\r3\r\n4", {"1", "2", "3", "4"}},
-        {"\"say \"\"hi\"\"\"\r\n", {"say \"hi\""}},
-        {"\"unclosed, still one line\r\n5\r\n", {"unclosed, still one line", "5"}},
-        {"\"ab\"junk,7\r\n", {"ab", "7"}},
-        {"1,\r\n2\r\n", {"1", "", "2"}},
+        {"180,1,0,0,1,1,0,1,1,0,0", {"180", "1", "0", "0", "1", "1", "0", "1", "1", "0", "0"}},
+        {",,,,,,,,,,", std::vector<std::string>(11)},
+        {"\"180\",1", {"\"180", "1"}},
+        {"  12 ,  \"a, b\" , c", {"12", "\"a, b", "c"}},
+        {"\t7\t,\tx", {"7", "x"}},
+        {"\"say \"\"hi\"\"\"", {"\"say \"hi\""}},
+        {"\"unclosed, still one item", {"\"unclosed, still one item"}},
+        {"\"ab\"junk,7", {"\"ab", "7"}},
+        {"\"\",", {"\"", ""}},
         {"1,", {"1", ""}},
-        {"1,,  \r\n", {"1", "", ""}},
-        {"", {}},
-        {"\r\n\r\n  \r\n", {}},
+        {"1,,  ", {"1", "", ""}},
+        {"", {""}},
         {std::string("a\0b,c", 5), {std::string("a\0b", 3), "c"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AllItems(c.content), c.items) << c.content;
+        EXPECT_EQ(Items(c.line), c.items) << c.line;
     }
-}
-
-TEST(ItemReader, AtEndAfterLastItemAndWholeLines) {
-    ItemReader reader("0\r\nAtlanta, GA \"x\"\r\nc:\\nubra\r\n90\r\n1\r\n");
-    EXPECT_FALSE(reader.AtEnd());
-    EXPECT_EQ(reader.NextItem(), "0");
-    EXPECT_EQ(reader.NextLine(), "Atlanta, GA \"x\"");
-    EXPECT_EQ(reader.NextLine(), "c:\\nubra");
-    EXPECT_EQ(reader.NextItem(), "90");
-    EXPECT_FALSE(reader.AtEnd());
-    EXPECT_EQ(reader.NextItem(), "1");
-    EXPECT_TRUE(reader.AtEnd());
-    EXPECT_EQ(reader.NextItem(), std::nullopt);
-    EXPECT_EQ(reader.NextLine(), std::nullopt);
-
-    // A last line without its line end, and an empty text line in the middle.
-    ItemReader other("1\r\n\r\n7");
-    EXPECT_EQ(other.NextItem(), "1");
-    EXPECT_EQ(other.NextLine(), "");
-    EXPECT_FALSE(other.AtEnd());
-    EXPECT_EQ(other.NextItem(), "7");
-    EXPECT_TRUE(other.AtEnd());
 }
 
 TEST(SplitLines, EveryLineEndAndNoLineAfterTheLast) {
@@ -94,40 +72,37 @@ TEST(SplitLines, EveryLineEndAndNoLineAfterTheLast) {
     for (const auto& c : cases) EXPECT_EQ(SplitLines(c.content), c.lines) << c.content;
 }
 
-TEST(ItemReader, RoundTripOfItemLine) {
+TEST(SplitItems, ReadsBackWhatItemLineWrote) {
     const std::vector<Item> items = {std::string("365"),     1.0,    0.0,
                                      std::string("a,\"b\""), Item{}, -2.5};
-    ItemReader reader(ItemLine(items) + ItemLine({7.0}));
-    const std::vector<std::string> expected = {"365", "1", "0", "a,\"b\"", "", "-2.5", "7"};
-    for (const std::string& e : expected) EXPECT_EQ(reader.NextItem(), e);
-    EXPECT_TRUE(reader.AtEnd());
+    const std::vector<std::string> lines = SplitLines(ItemLine(items));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Items(lines[0]),
+              (std::vector<std::string>{"\"365", "1", "0", "\"a,\"b\"", "", "-2.5"}));
 }
 
-// Random bytes, NULs, long quoted runs and huge inputs end in time and never read past the end.
-TEST(ItemReader, SurvivesArbitraryBytes) {
+// Random bytes, NULs and long quoted runs are split without reading past the end; a huge line of
+// commas ends in time.
+TEST(SplitItems, SurvivesArbitraryBytes) {
     std::mt19937 rng(7);
-    const std::string alphabet = std::string("ab1,\" \r\n\t\0\xff", 12);
+    const std::string alphabet = std::string("ab1,\" \t\0\xff", 10);
     for (int round = 0; round < 300; ++round) {
-        std::string content;
+        std::string line;
         const int length = static_cast<int>(rng() % 200);
-        for (int i = 0; i < length; ++i) content.push_back(alphabet[rng() % alphabet.size()]);
-        ItemReader reader(content);
-        std::size_t steps = 0;
-        while (!reader.AtEnd()) {
-            if (rng() % 2) {
-                reader.NextItem();
-            } else {
-                reader.NextLine();
-            }
-            ASSERT_LE(++steps, 2 * content.size() + 2);
-        }
+        for (int i = 0; i < length; ++i) line.push_back(alphabet[rng() % alphabet.size()]);
+        const std::vector<ReadItem> items = SplitItems(line);
+        ASSERT_GE(items.size(), 1u) << line;
+        ASSERT_LE(items.size(),
+                  static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1)
+            << line;
     }
-    std::string huge(2'000'000, '\n');
-    huge += "x";
-    ItemReader big(huge);
-    std::size_t items = 0;
-    while (big.NextItem()) ++items;
-    EXPECT_EQ(items, 2'000'001u);
+    EXPECT_EQ(SplitItems(std::string(2'000'000, ',')).size(), 2'000'001u);
+}
+
+TEST(LineBreaksToBlanks, EachLineBreakBecomesOneBlank) {
+    EXPECT_EQ(LineBreaksToBlanks("a\r\nb\rc\nd"), "a  b c d");
+    EXPECT_EQ(LineBreaksToBlanks("\ttabs\x01 and the rest stay "), "\ttabs\x01 and the rest stay ");
+    EXPECT_EQ(LineBreaksToBlanks(""), "");
 }
 
 }  // namespace

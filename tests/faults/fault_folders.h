@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace corvane::testing {
+namespace corvane::testkit {
 
 class FaultFolder {
   public:
@@ -94,5 +94,5 @@ class FaultFolder {
     bool chmodded_ = false;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::testkit
 #endif

@@ -34,7 +34,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 

@@ -20,8 +20,8 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
-using testing::FaultFolder;
+using Dir = testkit::ScopedWorkDir;
+using testkit::FaultFolder;
 
 const std::map<std::string, std::string> kOldFiles = {
     {"cvrtinit.txt",

@@ -10,13 +10,10 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -24,6 +21,7 @@
 
 #include "app/run_controller.h"
 #include "platform/fake_platform.h"
+#include "support/run_events.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
 
@@ -31,17 +29,8 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return done();
-}
+using Dir = testkit::ScopedWorkDir;
+using testkit::RunEventsUntil;
 
 // Lets a reader blocked on the FIFO `path` go on after a few seconds, so that a program that
 // waits on it fails the test instead of hanging it. A program that never opens the FIFO leaves
@@ -82,7 +71,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 void Make(Fixture fixture) {
     switch (fixture) {
         case Fixture::Fifo:
-            ASSERT_TRUE(testing::MakeFifo("correc.txt"));
+            ASSERT_TRUE(testkit::MakeFifo("correc.txt"));
             break;
         case Fixture::DevZero:
             fs::create_symlink("/dev/zero", "correc.txt");
@@ -121,7 +110,7 @@ TEST_P(HistoryFaults, RunSaysWhyAndTheNextScheduledRunStillHappens) {
     for (int day : {20, 21}) {
         platform.SetClock(2021, 2, day, 2 * 3600 + 30 * 60 + 0.4);
         const std::size_t before = platform.starts.size();
-        ASSERT_TRUE(WaitFor([&] { return platform.starts.size() > before; }, 20000))
+        ASSERT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 20000))
             << "no scheduled run on day " << day;
         EXPECT_FALSE(controller.Ended());
     }

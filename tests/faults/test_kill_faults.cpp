@@ -6,7 +6,6 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,39 +22,21 @@
 #include <thread>
 #include <vector>
 
+#include "faults/quiet_spawn.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
+using testkit::SpawnQuiet;
 using Clock = std::chrono::steady_clock;
 
 int Rounds(int defaultRounds) {
     const char* text = std::getenv("CORVANE_KILL_ROUNDS");
     const int n = text ? std::atoi(text) : 0;
     return n > 0 ? n : defaultRounds;
-}
-
-pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<std::string> args{program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    // The programs' own chatter (the stand-in reports its line) stays out of the test's output.
-    posix_spawn_file_actions_t quiet;
-    ::posix_spawn_file_actions_init(&quiet);
-    ::posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = ::posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&quiet);
-    return failed ? 0 : pid;
 }
 
 int WaitExit(pid_t pid) {
@@ -139,7 +120,7 @@ std::map<std::string, std::string> Reference(const std::string& program,
     if (fs::exists(CORVANE_STANDIN_PATH)) fs::copy_file(CORVANE_STANDIN_PATH, "rovix.exe");
     for (const auto& [name, bytes] : seed) Dir::Write(name, bytes);
     const auto start = Clock::now();
-    const pid_t pid = Spawn(program, arguments);
+    const pid_t pid = SpawnQuiet(program, arguments);
     EXPECT_NE(pid, 0) << program;
     const int status = WaitExit(pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << program;
@@ -172,7 +153,7 @@ TEST(KilledWhileWriting, WriteLoopLeavesOnlyCompleteFiles) {
     const int rounds = Rounds(200);
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
         fs::remove("driver.ready");
-        const pid_t pid = Spawn(CORVANE_KILL_DRIVER_PATH, {});
+        const pid_t pid = SpawnQuiet(CORVANE_KILL_DRIVER_PATH, {});
         ASSERT_NE(pid, 0);
         const bool ready = WaitForFile("driver.ready", std::chrono::seconds(20));
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
@@ -210,7 +191,7 @@ TEST(KilledWhileWriting, ImmediateRunWithCloseAfterExecution) {
     const int rounds = std::max(1, Rounds(200) / 2);
     for (int round = 0; round < rounds && !HasFailure(); ++round) {
         for (const auto& [name, bytes] : seed) Put(name, bytes);
-        const pid_t pid = Spawn(CORVANE_PROGRAM_PATH, {});
+        const pid_t pid = SpawnQuiet(CORVANE_PROGRAM_PATH, {});
         ASSERT_NE(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
         ::kill(pid, SIGKILL);

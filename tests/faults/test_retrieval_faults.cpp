@@ -9,9 +9,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,12 +19,14 @@
 #include "app/run_controller.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
+#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
+using testkit::RunEventsUntil;
 
 // The test's clock and message boxes; programs are started for real.
 class RealStartPlatform : public FakePlatform {
@@ -47,16 +46,6 @@ class RealStartPlatform : public FakePlatform {
   private:
     QtPlatform qt_;
 };
-
-bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return done();
-}
 
 bool Alive(std::int64_t id) { return ::kill(static_cast<pid_t>(id), 0) == 0; }
 
@@ -90,7 +79,7 @@ TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
     for (int day : {20, 21}) {
         platform.SetClock(2021, 2, day, 2 * 3600 + 30 * 60 + 0.4);
         const std::size_t before = platform.starts.size();
-        ASSERT_TRUE(WaitFor([&] { return platform.starts.size() > before; }, 3000))
+        ASSERT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 3000))
             << "no scheduled run on day " << day;
         EXPECT_EQ(controller.State().lastTaskId != 0, c.starts) << "day " << day;
         EXPECT_FALSE(controller.Ended());

@@ -7,7 +7,6 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,39 +19,21 @@
 #include <thread>
 #include <vector>
 
+#include "faults/quiet_spawn.h"
 #include "support/special_files.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
+using testkit::SpawnQuiet;
 using Clock = std::chrono::steady_clock;
 
 const char* const kSettings =
     "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n0\r\n"
     "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n";
-
-// Starts `program` with the offscreen platform, its output thrown away. 0 when it cannot start.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<std::string> args{program};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    ::posix_spawn_file_actions_init(&quiet);
-    ::posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    ::posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = ::posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&quiet);
-    return failed ? 0 : pid;
-}
 
 // The process's exit status once it has ended within `limit`; -1 when it is still running.
 int ExitWithin(pid_t pid, std::chrono::milliseconds limit) {
@@ -102,9 +83,9 @@ TEST_P(StartUpWithFifo, ProgramNeverWaitsOnIt) {
     Dir::Write("cvrtinit.txt", kSettings);
     for (const std::string& name : c.fifos) {
         fs::remove(name);
-        ASSERT_TRUE(testing::MakeFifo(name)) << name;
+        ASSERT_TRUE(testkit::MakeFifo(name)) << name;
     }
-    const pid_t pid = Spawn(CORVANE_PROGRAM_PATH, {});
+    const pid_t pid = SpawnQuiet(CORVANE_PROGRAM_PATH, {});
     ASSERT_NE(pid, 0);
     const auto limit = Clock::now() + std::chrono::seconds(30);
     while (!fs::exists("corvaneopen.txt") && Clock::now() < limit) {
@@ -130,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(Files, StartUpWithFifo,
 // (no settings, no request), a run, and Close Program, which writes the settings file anew.
 TEST(StartUpWithFifoDriver, StartRunAndCloseGoThrough) {
     Dir dir;
-    ASSERT_TRUE(testing::MakeFifo("cvrtinit.txt"));
-    ASSERT_TRUE(testing::MakeFifo("imcode.txt"));
-    const pid_t pid = Spawn(CORVANE_KILL_DRIVER_PATH, {"61"});
+    ASSERT_TRUE(testkit::MakeFifo("cvrtinit.txt"));
+    ASSERT_TRUE(testkit::MakeFifo("imcode.txt"));
+    const pid_t pid = SpawnQuiet(CORVANE_KILL_DRIVER_PATH, {"61"});
     ASSERT_NE(pid, 0);
     const int status = ExitWithin(pid, std::chrono::seconds(30));
     if (status == -1) {

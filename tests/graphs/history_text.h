@@ -6,7 +6,7 @@
 
 #include "core/line_forms.h"
 
-namespace corvane::testing {
+namespace corvane::testkit {
 
 // One data line with two blanks between fields; `fields` overrides the defaults by number.
 inline std::string HistoryLine(double firstDay, double lastDay,
@@ -34,4 +34,4 @@ inline std::string History(const std::vector<std::string>& lines) {
     return text;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::testkit

@@ -6,12 +6,13 @@
 #include "graphs/graph_load.h"
 #include "graphs/history_text.h"
 #include "graphs/plot.h"
+#include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
-using testing::History;
-using testing::HistoryLine;
+using testkit::History;
+using testkit::HistoryLine;
 
 const std::string kMissing =
     " does not exist yet.  You must first make at least one analysis run with corvane.exe to "
@@ -45,9 +46,10 @@ TEST(GraphLoad, UnitOfTheFirstRecordByTheLoadStepsOwnSplitting) {
         {"leading blank on a full line: beyond the limits", " " + HistoryLine(5880, 5890), true},
         {"only the first record counts", HistoryLine(5880, 5890), false},
     };
+    testkit::ScopedWorkDir dir;
     for (const Case& c : cases) {
-        const std::vector<std::string> lines = {c.firstLine, f};
-        const LoadOutcome out = LoadHistoryUnitFromContent(History(lines), "C:\\nb\\correc.txt");
+        dir.Write("correc.txt", History({c.firstLine, f}));
+        const LoadOutcome out = LoadHistoryUnit("correc.txt");
         EXPECT_EQ(out.fahrenheit, c.fahrenheit) << c.what;
         EXPECT_TRUE(out.message.empty()) << c.what;
         EXPECT_TRUE(out.plotEnabled) << c.what;

@@ -19,7 +19,7 @@ namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using Dir = testing::ScopedWorkDir;
+using Dir = testkit::ScopedWorkDir;
 
 PlotInputs Inputs(const std::string& path) {
     PlotInputs in;
@@ -36,7 +36,7 @@ TEST(GraphPathBox, PlotShowsTheReadersMessage) {
     Dir dir;
     fs::create_directory("folder");
     std::ofstream("long.txt", std::ios::binary)
-        << testing::History({testing::HistoryLine(5880, 5890), std::string(3 << 20, 'x')});
+        << testkit::History({testkit::HistoryLine(5880, 5890), std::string(3 << 20, 'x')});
     struct Case {
         std::string path;
         std::string message;
@@ -48,7 +48,7 @@ TEST(GraphPathBox, PlotShowsTheReadersMessage) {
          "Line 4 of long.txt is longer than 1 MiB (1,048,576 bytes) and cannot be read.", false},
     };
 #ifndef _WIN32
-    ASSERT_TRUE(testing::MakeFifo("fifo.txt"));
+    ASSERT_TRUE(testkit::MakeFifo("fifo.txt"));
     fs::create_symlink("/dev/zero", "zero.txt");
     cases.push_back(
         {"fifo.txt", "The file fifo.txt is not a regular file (it is a pipe) and cannot be read."});
@@ -61,9 +61,9 @@ TEST(GraphPathBox, PlotShowsTheReadersMessage) {
         const auto plot = [&] { return ComputePlot(Inputs(c.path)); };
         const auto load = [&] { return LoadHistoryUnit(c.path); };
 #ifndef _WIN32
-        const std::optional<PlotResult> result = testing::WithoutWaiting(plot, "fifo.txt");
+        const std::optional<PlotResult> result = testkit::WithoutWaiting(plot, "fifo.txt");
         ASSERT_TRUE(result.has_value()) << "still waiting after 5 s";
-        const std::optional<LoadOutcome> loaded = testing::WithoutWaiting(load, "fifo.txt");
+        const std::optional<LoadOutcome> loaded = testkit::WithoutWaiting(load, "fifo.txt");
         ASSERT_TRUE(loaded.has_value()) << "still waiting after 5 s";
 #else
         const std::optional<PlotResult> result = plot();

@@ -29,7 +29,7 @@
 namespace corvane {
 namespace {
 
-using testing::ScopedWorkDir;
+using testkit::ScopedWorkDir;
 
 const std::string kMissing =
     " does not exist yet.  You must first make at least one analysis run with corvane.exe to "

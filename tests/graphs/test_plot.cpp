@@ -14,8 +14,8 @@
 namespace corvane {
 namespace {
 
-using testing::History;
-using testing::HistoryLine;
+using testkit::History;
+using testkit::HistoryLine;
 using Kind = DrawOp::Kind;
 
 PlotInputs Inputs(std::initializer_list<Series> on = {}, bool fahrenheit = false,

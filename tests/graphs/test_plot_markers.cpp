@@ -13,8 +13,8 @@
 namespace corvane {
 namespace {
 
-using testing::History;
-using testing::HistoryLine;
+using testkit::History;
+using testkit::HistoryLine;
 
 PlotInputs AllSeries(PixelSize pixels, std::string days = "180") {
     PlotInputs in;

@@ -22,7 +22,7 @@ std::vector<std::string> MarkersEverywhere() {
     for (int i = 0; i < 400; ++i) {
         const double mid = 5000 + i * 0.45;
         const std::string v = std::to_string((i % 37) * 0.17 - 1.5);
-        lines.push_back(testing::HistoryLine(mid - 3, mid + 3,
+        lines.push_back(testkit::HistoryLine(mid - 3, mid + 3,
                                              {{10, v},
                                               {12, std::to_string(0.8 + (i % 9) * 0.05)},
                                               {14, v},
@@ -34,7 +34,7 @@ std::vector<std::string> MarkersEverywhere() {
                                               {8, std::to_string(i * 3)},
                                               {24, std::to_string(i % 101)}}));
     }
-    lines.push_back(testing::HistoryLine(5180, 5180, {{18, "1e300"}, {12, "-99999999"}}));
+    lines.push_back(testkit::HistoryLine(5180, 5180, {{18, "1e300"}, {12, "-99999999"}}));
     return lines;
 }
 
@@ -50,7 +50,7 @@ std::vector<std::string> CrowdedAndOverlapping() {
         };
         const std::vector<const char*> degrees = {"-1", "0", "0.5", "1", "0.01"};
         const std::vector<const char*> factors = {"0.9", "1", "1.1", "1.002"};
-        lines.push_back(testing::HistoryLine(mid, mid,
+        lines.push_back(testkit::HistoryLine(mid, mid,
                                              {{10, pick(3, degrees)},
                                               {16, pick(5, degrees)},
                                               {12, pick(11, factors)},
@@ -99,7 +99,7 @@ TEST(PlotRender, StampsGiveTheSamePixelsAsOneOperationAtATime) {
         for (const QSize size : kSizes) {
             in.pixels = PixelSize{size.width(), size.height()};
             const PlotResult plot =
-                ComputePlotFromContent(in, testing::History(MarkersEverywhere()), "correc.txt");
+                ComputePlotFromContent(in, testkit::History(MarkersEverywhere()), "correc.txt");
             ASSERT_TRUE(plot.failure.empty()) << plot.failure;
             QImage fast(size, QImage::Format_RGB32);
             QImage slow(size, QImage::Format_RGB32);
@@ -123,10 +123,10 @@ TEST(PlotRender, MarkersKeptOncePerPixelPaintTheSamePictureAsEveryMarker) {
                 in.pixels = PixelSize{size.width(), size.height()};
                 in.keepEveryMarker = false;
                 const PlotResult kept =
-                    ComputePlotFromContent(in, testing::History(lines), "correc.txt");
+                    ComputePlotFromContent(in, testkit::History(lines), "correc.txt");
                 in.keepEveryMarker = true;
                 const PlotResult every =
-                    ComputePlotFromContent(in, testing::History(lines), "correc.txt");
+                    ComputePlotFromContent(in, testkit::History(lines), "correc.txt");
                 ASSERT_TRUE(kept.failure.empty()) << kept.failure;
                 EXPECT_EQ(kept.captions, every.captions);
                 // The crowded markers mostly share their pixels.
@@ -181,10 +181,10 @@ TEST(PlotRender, NumbersBeyondAnyScaleAreDrawnNowhereAndHarmNothing) {
     in.yearText = "2099";
     in.checked.fill(true);
     for (const auto& lines :
-         {std::vector<std::string>{testing::HistoryLine(5000, 5000, {{18, huge}, {12, "-" + huge}}),
-                                   testing::HistoryLine(5001, 5001)},
-          std::vector<std::string>{testing::HistoryLine(5000, 5000), "1  2  PM  x.nbf  " + huge}}) {
-        const PlotResult plot = ComputePlotFromContent(in, testing::History(lines), "correc.txt");
+         {std::vector<std::string>{testkit::HistoryLine(5000, 5000, {{18, huge}, {12, "-" + huge}}),
+                                   testkit::HistoryLine(5001, 5001)},
+          std::vector<std::string>{testkit::HistoryLine(5000, 5000), "1  2  PM  x.nbf  " + huge}}) {
+        const PlotResult plot = ComputePlotFromContent(in, testkit::History(lines), "correc.txt");
         ASSERT_TRUE(plot.failure.empty()) << plot.failure;
         QImage fast(QSize(922, 449), QImage::Format_RGB32);
         QImage slow(QSize(922, 449), QImage::Format_RGB32);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "info/info_windows.h"
+#include "ui/show_once.h"
 
 namespace corvane {
 namespace {
@@ -153,15 +154,30 @@ TEST(InfoWindows, NoLabelIsCutOff) {
     }
 }
 
-TEST(InfoWindows, OpenTwiceGivesOneWindowAndOkClosesOnlyItsOwn) {
+// As the main window's menu opens them: one window of each kind, brought to the front when
+// asked for again, discarded on closing.
+TEST(InfoWindows, ShownOnceAndOkClosesOnlyItsOwn) {
     auto owner = std::make_unique<QWidget>();
-    QPointer<AboutWindow> about = AboutWindow::Open(owner.get());
-    QPointer<HelpWindow> help = HelpWindow::Open(owner.get());
+    QPointer<QWidget> aboutSlot;
+    QPointer<QWidget> helpSlot;
+    const auto openAbout = [&] {
+        ShowOnce(aboutSlot, [&] { return new AboutWindow(owner.get()); });
+    };
+    const auto openHelp = [&] { ShowOnce(helpSlot, [&] { return new HelpWindow(owner.get()); }); };
+    openAbout();
+    openHelp();
+    QPointer<AboutWindow> about = qobject_cast<AboutWindow*>(aboutSlot.data());
+    QPointer<HelpWindow> help = qobject_cast<HelpWindow*>(helpSlot.data());
     ASSERT_TRUE(about && help);
     EXPECT_TRUE(about->isVisible());
     EXPECT_TRUE(about->isWindow()) << "a window of its own, not a child widget";
-    EXPECT_EQ(AboutWindow::Open(owner.get()), about.data()) << "a second opening reuses it";
+    openAbout();
+    EXPECT_EQ(aboutSlot.data(), about.data()) << "a second opening reuses it";
     EXPECT_EQ(owner->findChildren<AboutWindow*>().size(), 1);
+    about->showMinimized();
+    openAbout();
+    EXPECT_FALSE(about->isMinimized()) << "a minimised window comes back";
+    EXPECT_TRUE(about->isVisible());
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // Centred; the frame's size is not known before the window is first shown.
@@ -174,7 +190,8 @@ TEST(InfoWindows, OpenTwiceGivesOneWindowAndOkClosesOnlyItsOwn) {
     ASSERT_FALSE(about.isNull());
     EXPECT_TRUE(about->isVisible()) << "the About window stays open";
 
-    QPointer<HelpWindow> again = HelpWindow::Open(owner.get());
+    openHelp();
+    QPointer<QWidget> again = helpSlot;
     EXPECT_TRUE(again && again->isVisible()) << "the next opening creates it afresh";
 
     about->close();  // the title bar's close box

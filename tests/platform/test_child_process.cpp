@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/child_process.h"
+#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -19,17 +18,8 @@
 namespace corvane {
 namespace {
 
-using Dir = testing::ScopedWorkDir;
-
-bool RunEventsUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
+using Dir = testkit::ScopedWorkDir;
+using testkit::RunEventsUntil;
 
 std::int64_t Shell(const std::string& command) {
     const SpawnResult r = SpawnProgram("/bin/sh", {"-c", command});

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -15,6 +14,7 @@
 
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
+#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -24,7 +24,8 @@
 namespace corvane {
 namespace {
 
-using testing::ScopedWorkDir;
+using testkit::RunEventsUntil;
+using testkit::ScopedWorkDir;
 
 TEST(FakePlatformClock, WeekdayFollowsTheDate) {
     struct Case {
@@ -78,16 +79,6 @@ TEST(QtPlatformStart, WorkingDirectoryFirstAndArgumentsWithoutShell) {
 #endif
 
 #ifndef _WIN32
-bool RunEventsUntil(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
 void WriteScript(const std::string& name, const std::string& body) {
     ScopedWorkDir::Write(name, "#!/bin/sh\n" + body + "\n");
     std::filesystem::permissions(name, std::filesystem::perms::owner_all);

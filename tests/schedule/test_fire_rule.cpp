@@ -29,6 +29,12 @@ ScheduleControls Controls(int hour, std::string minutes, bool allDays = true) {
     return c;
 }
 
+// Whether a gate that has not fired yet starts a run on this tick.
+bool FirstTickFires(const ClockReading& now, const ScheduleControls& controls) {
+    FireGate gate;
+    return gate.ShouldFire(now, controls);
+}
+
 TEST(ScheduledSecond, TakesTheLeadingNumberOfTheMinutesText) {
     struct Case {
         int hour;
@@ -46,7 +52,7 @@ TEST(ScheduledSecond, TakesTheLeadingNumberOfTheMinutesText) {
     }
 }
 
-TEST(InFireWindow, WorkedExamples) {
+TEST(FireWindow, WorkedExamples) {
     struct Case {
         int hour;
         const char* minutes;
@@ -81,23 +87,23 @@ TEST(InFireWindow, WorkedExamples) {
         {4, "", Clock(4, 0, 2.9), true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(InFireWindow(At(c.clock), Controls(c.hour, c.minutes)), c.fires)
+        EXPECT_EQ(FirstTickFires(At(c.clock), Controls(c.hour, c.minutes)), c.fires)
             << "hour " << c.hour << " minutes '" << c.minutes << "' clock " << c.clock;
     }
 }
 
-TEST(InFireWindow, OnlyOnCheckedWeekdaysAndSelectedHours) {
+TEST(FireWindow, OnlyOnCheckedWeekdaysAndSelectedHours) {
     ScheduleControls c = Controls(2, "30", false);
     c.dayChecked[1] = true;  // Tuesday only
     const double inside = Clock(2, 30, 0.4);
     for (int weekday = 1; weekday <= 7; ++weekday) {
-        EXPECT_EQ(InFireWindow(At(inside, weekday), c), weekday == 2) << "weekday " << weekday;
+        EXPECT_EQ(FirstTickFires(At(inside, weekday), c), weekday == 2) << "weekday " << weekday;
     }
-    EXPECT_FALSE(InFireWindow(At(inside, 0), c)) << "a weekday out of range never fires";
+    EXPECT_FALSE(FirstTickFires(At(inside, 0), c)) << "a weekday out of range never fires";
 
     const ScheduleControls otherHour = Controls(3, "30");
-    EXPECT_FALSE(InFireWindow(At(inside), otherHour));
-    EXPECT_FALSE(InFireWindow(At(inside), ScheduleControls{})) << "no hour selected";
+    EXPECT_FALSE(FirstTickFires(At(inside), otherHour));
+    EXPECT_FALSE(FirstTickFires(At(inside), ScheduleControls{})) << "no hour selected";
 }
 
 TEST(FireGate, OneRunPerWindow) {
@@ -203,7 +209,7 @@ TEST(AlignedTickDelay, LandsJustInsideAWindowOpeningSoon) {
         EXPECT_NEAR(*delay, c.delay, 1e-9) << "clock " << c.clock;
         ClockReading then = At(c.clock + *delay);
         if (then.secondsOfDay >= 86400.0) then.secondsOfDay -= 86400.0;
-        EXPECT_TRUE(InFireWindow(then, Controls(c.hour, c.minutes))) << "clock " << c.clock;
+        EXPECT_TRUE(FirstTickFires(then, Controls(c.hour, c.minutes))) << "clock " << c.clock;
     }
 }
 

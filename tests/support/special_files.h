@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace corvane::testing {
+namespace corvane::testkit {
 
 inline bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0644) == 0; }
 
@@ -31,5 +31,5 @@ auto WithoutWaiting(Read read, const std::string& fifo, int seconds = 5)
     return std::nullopt;
 }
 
-}  // namespace corvane::testing
+}  // namespace corvane::testkit
 #endif

@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-namespace corvane::testing {
+namespace corvane::testkit {
 
 class ScopedWorkDir {
-public:
+  public:
     ScopedWorkDir() : old_(std::filesystem::current_path()) {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
@@ -35,9 +35,9 @@ public:
     }
     static bool Exists(const std::string& name) { return std::filesystem::exists(name); }
 
-private:
+  private:
     std::filesystem::path old_;
     std::filesystem::path path_;
 };
 
-}  // namespace corvane::testing
+}  // namespace corvane::testkit

@@ -13,7 +13,7 @@
 namespace corvane {
 namespace {
 
-using testing::ScopedWorkDir;
+using testkit::ScopedWorkDir;
 
 // Runs the stand-in in the current folder; true when it reported success.
 bool RunStandIn() {

@@ -12,7 +12,7 @@
 namespace corvane {
 namespace {
 
-using testing::ScopedWorkDir;
+using testkit::ScopedWorkDir;
 
 const std::string kReportScript =
     "set fso = CreateObject(\"Scripting.FileSystemObject\")\r\n"
