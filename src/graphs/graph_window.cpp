@@ -137,6 +137,12 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
         if (centred) e->setAlignment(Qt::AlignCenter);
         return e;
     };
+    // A button or box whose caption is also its accessible name.
+    const auto place = [](QAbstractButton* b, const char* name, QRect r) {
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(b->text());
+        b->setGeometry(r);
+    };
 
     auto* plotArea = new PlotArea(
         font, [&platform](const std::string& m) { platform.ShowMessage(m); }, this);
@@ -159,13 +165,9 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
         textBox("numdays", QStringLiteral("Number of days"), lay.Rect(3774, 7860, 495, 285), true);
 
     auto* plotButton = new QPushButton(QStringLiteral("Plot"), this);
-    plotButton->setObjectName(QStringLiteral("Command1"));
-    plotButton->setAccessibleName(QStringLiteral("Plot"));
-    plotButton->setGeometry(lay.Rect(360, 7680, 975, 400));
+    place(plotButton, "Command1", lay.Rect(360, 7680, 975, 400));
     auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
-    exitButton->setObjectName(QStringLiteral("Command2"));
-    exitButton->setAccessibleName(QStringLiteral("Exit"));
-    exitButton->setGeometry(lay.Rect(1440, 7680, 975, 400));
+    place(exitButton, "Command2", lay.Rect(1440, 7680, 975, 400));
 
     QLabel* note =
         label("Label9",
@@ -190,9 +192,7 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
         const CheckPlace& at = kCheckPlaces[k];
         const QString caption = QString::fromLatin1(info.caption);
         auto* box = new QCheckBox(caption, this);
-        box->setObjectName(QString::fromLatin1(info.checkName));
-        box->setAccessibleName(caption);
-        box->setGeometry(lay.Rect(at.left, at.top, at.width, 255));
+        place(box, info.checkName, lay.Rect(at.left, at.top, at.width, 255));
         SetTextColour(box, ToQColor(info.colour));
         seriesBoxes[k] = box;
         auto* mean = new QLabel(this);
@@ -205,13 +205,9 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
     }
 
     auto* fahrenheitButton = new QRadioButton(QStringLiteral("Fahrenheit"), this);
-    fahrenheitButton->setObjectName(QStringLiteral("opfar"));
-    fahrenheitButton->setAccessibleName(QStringLiteral("Fahrenheit"));
-    fahrenheitButton->setGeometry(lay.Rect(11400, 7840, 1095, 255));
+    place(fahrenheitButton, "opfar", lay.Rect(11400, 7840, 1095, 255));
     auto* celsiusButton = new QRadioButton(QStringLiteral("Celsius"), this);
-    celsiusButton->setObjectName(QStringLiteral("opcel"));
-    celsiusButton->setAccessibleName(QStringLiteral("Celsius"));
-    celsiusButton->setGeometry(lay.Rect(12600, 7840, 975, 255));
+    place(celsiusButton, "opcel", lay.Rect(12600, 7840, 975, 255));
     auto* unitButtons = new QButtonGroup(this);
     unitButtons->addButton(fahrenheitButton);
     unitButtons->addButton(celsiusButton);
