@@ -159,7 +159,7 @@ SeasonalResult Analyse(CorrectionReader& reader, ReadFailure openFailure,
     reader.Close();
 
     if (result.count < kLeastRecords) {
-        result.showFewRecordsMessage = input.ilyrChecked;
+        result.showFewRecordsMessage = input.includePriorYears;
         return result;
     }
 

@@ -12,8 +12,8 @@ namespace corvane {
 
 struct SeasonalInput {
     std::string yearText, monthText, dayText;  // the main window's date boxes, as texts
-    bool ilyrChecked = false;
-    char separator = '.';  // decimal separator for the report's numbers
+    bool includePriorYears = false;  // the box for data from the same season the last two years
+    char separator = '.';            // decimal separator for the report's numbers
 };
 
 struct SelectedRecord {
@@ -31,7 +31,7 @@ struct SeasonalResult {
     bool averagesFormed = false;  // count >= 5: `averages` replace the old ones
     SeasonalAverages averages{};
     std::string report;                  // exact bytes of cortest.txt (CR LF lines)
-    bool showFewRecordsMessage = false;  // count < 5 and ilyr checked
+    bool showFewRecordsMessage = false;  // count < 5 and includePriorYears
 };
 
 inline constexpr const char* kFewRecordsMessage =

@@ -202,7 +202,9 @@ void MainWindow::BuildControls(QWidget* client) {
         }
         made[i] = button;
     }
-    schedulerSwitch_ = made[0];
+    const auto [schedulerSwitch, testButton, historyButton, runButton, closeButton, managerButton] =
+        made;
+    schedulerSwitch_ = schedulerSwitch;
     auto* closeAfterRun = new WrapCheckBox(
         "Close after execution (only for use with a third-party scheduler)", client);
     closeAfterRun->setObjectName(name::kCloseAfterRun);
@@ -218,18 +220,17 @@ void MainWindow::BuildControls(QWidget* client) {
     for (QAbstractButton* b : hourButtons_->buttons()) b->setAccessibleName(b->text());
 
     // The scheduler switch first, then the controls from top to bottom.
-    std::vector<QWidget*> chain = {made[0],    siteNameBox_, folderBox_, periodBox_,
-                                   priorYears, made[1],      yearBox_,   monthBox_,
-                                   dayBox_,    clockBox_,    made[2]};
+    std::vector<QWidget*> chain = {schedulerSwitch, siteNameBox_, folderBox_,   periodBox_,
+                                   priorYears,      testButton,   yearBox_,     monthBox_,
+                                   dayBox_,         clockBox_,    historyButton};
     for (QWidget* w : dayBoxes_) chain.push_back(w);
     for (QAbstractButton* w : hourButtons_->buttons()) chain.push_back(w);
-    for (QWidget* w : {static_cast<QWidget*>(minutesBox_), static_cast<QWidget*>(made[3]),
-                       static_cast<QWidget*>(made[5]), static_cast<QWidget*>(closeAfterRun),
-                       static_cast<QWidget*>(made[4])}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{minutesBox_, runButton, managerButton,
+                                                      closeAfterRun, closeButton}) {
         chain.push_back(w);
     }
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) setTabOrder(chain[i], chain[i + 1]);
-    made[0]->setFocus();
+    schedulerSwitch->setFocus();
 }
 
 void MainWindow::BuildMenus() {

@@ -212,7 +212,7 @@ SeasonalInput RunController::DateInput() const {
     input.yearText = controls_.yearText.toStdString();
     input.monthText = controls_.monthText.toStdString();
     input.dayText = controls_.dayText.toStdString();
-    input.ilyrChecked = controls_.includePriorYears;
+    input.includePriorYears = controls_.includePriorYears;
     input.separator = platform_.DecimalSeparator();
     return input;
 }

@@ -1,5 +1,7 @@
 #include "core/line_forms.h"
 
+#include <utility>
+
 #include "core/numbers.h"
 
 namespace corvane {

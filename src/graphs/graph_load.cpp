@@ -8,10 +8,10 @@ namespace corvane {
 namespace {
 
 LoadOutcome Load(CorrectionReader& reader, const ReadFailure& openFailure,
-                 const std::string& corpath) {
+                 const std::string& historyPath) {
     LoadOutcome out;
     const auto missing = [&] {
-        out.message = corpath +
+        out.message = historyPath +
                       " does not exist yet.  You must first make at least one analysis run "
                       "with corvane.exe to create it.";
         out.plotEnabled = false;
@@ -32,10 +32,10 @@ LoadOutcome Load(CorrectionReader& reader, const ReadFailure& openFailure,
 
 }  // namespace
 
-LoadOutcome LoadHistoryUnit(const std::string& corpath) {
+LoadOutcome LoadHistoryUnit(const std::string& historyPath) {
     ReadFailure f;
-    CorrectionReader reader(corpath, ReaderRules::LoadStep(), f);
-    LoadOutcome out = Load(reader, f, corpath);
+    CorrectionReader reader(historyPath, ReaderRules::LoadStep(), f);
+    LoadOutcome out = Load(reader, f, historyPath);
     reader.Close();
     return out;
 }

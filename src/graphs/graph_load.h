@@ -15,11 +15,11 @@ struct LoadOutcome {
     bool drawMarks = true;   // draw the colour marks beside the check boxes
 };
 
-// Reads the first record of the history at `corpath` with the load step's rules. A missing
+// Reads the first record of the history at `historyPath` with the load step's rules. A missing
 // file, a file without header line and a file that ends right after it give the "does not
 // exist yet" message. A first record that goes beyond the limits leaves Fahrenheit, draws the
 // marks and says nothing: the plot reads the file by other rules and may well manage it.
-LoadOutcome LoadHistoryUnit(const std::string& corpath);
+LoadOutcome LoadHistoryUnit(const std::string& historyPath);
 
 // Text of the "Number of days" box for a saved item: numbers in plain form, texts as they are,
 // nothing for an unset item.

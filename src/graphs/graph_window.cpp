@@ -137,34 +137,37 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
         if (centred) e->setAlignment(Qt::AlignCenter);
         return e;
     };
+    // A button or box whose caption is also its accessible name.
+    const auto place = [](QAbstractButton* b, const char* name, QRect r) {
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(b->text());
+        b->setGeometry(r);
+    };
 
-    auto* pic = new PlotArea(
+    auto* plotArea = new PlotArea(
         font, [&platform](const std::string& m) { platform.ShowMessage(m); }, this);
-    pic->setObjectName(QStringLiteral("pic"));
-    pic->setAccessibleName(QStringLiteral("Graph"));
-    pic->setGeometry(lay.Rect(79, 120, 14055, 6800));
+    plotArea->setObjectName(QStringLiteral("pic"));
+    plotArea->setAccessibleName(QStringLiteral("Graph"));
+    plotArea->setGeometry(lay.Rect(79, 120, 14055, 6800));
 
     label("Label1", QStringLiteral("Path and name of correction record"),
           lay.Rect(120, 7080, 2655, 255));
-    auto* corpath = textBox("corpath", QStringLiteral("Path and name of correction record"),
-                            lay.Rect(120, 7320, 2535, 285), false);
+    auto* historyPathBox = textBox("corpath", QStringLiteral("Path and name of correction record"),
+                                   lay.Rect(120, 7320, 2535, 285), false);
     label("Label2", QStringLiteral("Latest"), lay.Rect(3285, 7020, 495, 255));
     label("Label3", QStringLiteral("Month  Day    Year"), lay.Rect(2820, 7260, 1575, 255));
-    auto* montx = textBox("montx", QStringLiteral("Month"), lay.Rect(2825, 7500, 375, 285), true);
-    auto* daytx = textBox("daytx", QStringLiteral("Day"), lay.Rect(3299, 7500, 375, 285), true);
-    auto* yeartx = textBox("yeartx", QStringLiteral("Year"), lay.Rect(3774, 7500, 495, 285), true);
+    auto* monthBox =
+        textBox("montx", QStringLiteral("Month"), lay.Rect(2825, 7500, 375, 285), true);
+    auto* dayBox = textBox("daytx", QStringLiteral("Day"), lay.Rect(3299, 7500, 375, 285), true);
+    auto* yearBox = textBox("yeartx", QStringLiteral("Year"), lay.Rect(3774, 7500, 495, 285), true);
     label("Label4", QStringLiteral("Number of days"), lay.Rect(2610, 7880, 1215, 255));
-    auto* numdays =
+    auto* numDaysBox =
         textBox("numdays", QStringLiteral("Number of days"), lay.Rect(3774, 7860, 495, 285), true);
 
     auto* plotButton = new QPushButton(QStringLiteral("Plot"), this);
-    plotButton->setObjectName(QStringLiteral("Command1"));
-    plotButton->setAccessibleName(QStringLiteral("Plot"));
-    plotButton->setGeometry(lay.Rect(360, 7680, 975, 400));
+    place(plotButton, "Command1", lay.Rect(360, 7680, 975, 400));
     auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
-    exitButton->setObjectName(QStringLiteral("Command2"));
-    exitButton->setAccessibleName(QStringLiteral("Exit"));
-    exitButton->setGeometry(lay.Rect(1440, 7680, 975, 400));
+    place(exitButton, "Command2", lay.Rect(1440, 7680, 975, 400));
 
     QLabel* note =
         label("Label9",
@@ -182,82 +185,77 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
         ->setAlignment(Qt::AlignCenter);
     label("Label5", QStringLiteral("Means"), lay.Rect(7680, 7080, 615, 255));
 
-    std::array<QCheckBox*, kSeriesCount> boxes{};
-    std::array<QLabel*, kSeriesCount> means{};
+    std::array<QCheckBox*, kSeriesCount> seriesBoxes{};
+    std::array<QLabel*, kSeriesCount> meanLabels{};
     for (int k = 0; k < kSeriesCount; ++k) {
         const SeriesInfo& info = SeriesTable()[k];
         const CheckPlace& at = kCheckPlaces[k];
         const QString caption = QString::fromLatin1(info.caption);
         auto* box = new QCheckBox(caption, this);
-        box->setObjectName(QString::fromLatin1(info.checkName));
-        box->setAccessibleName(caption);
-        box->setGeometry(lay.Rect(at.left, at.top, at.width, 255));
+        place(box, info.checkName, lay.Rect(at.left, at.top, at.width, 255));
         SetTextColour(box, ToQColor(info.colour));
-        boxes[k] = box;
+        seriesBoxes[k] = box;
         auto* mean = new QLabel(this);
         mean->setObjectName(QString::fromLatin1(info.labelName));
         mean->setTextFormat(Qt::PlainText);
         mean->setAlignment(Qt::AlignCenter);
         mean->setAccessibleName(QStringLiteral("Mean of ") + caption);
         mean->setGeometry(lay.Rect(at.labelLeft, at.labelTop, 615, 255));
-        means[k] = mean;
+        meanLabels[k] = mean;
     }
 
-    auto* opfar = new QRadioButton(QStringLiteral("Fahrenheit"), this);
-    opfar->setObjectName(QStringLiteral("opfar"));
-    opfar->setAccessibleName(QStringLiteral("Fahrenheit"));
-    opfar->setGeometry(lay.Rect(11400, 7840, 1095, 255));
-    auto* opcel = new QRadioButton(QStringLiteral("Celsius"), this);
-    opcel->setObjectName(QStringLiteral("opcel"));
-    opcel->setAccessibleName(QStringLiteral("Celsius"));
-    opcel->setGeometry(lay.Rect(12600, 7840, 975, 255));
-    auto* unit = new QButtonGroup(this);
-    unit->addButton(opfar);
-    unit->addButton(opcel);
-    opfar->setChecked(true);
+    auto* fahrenheitButton = new QRadioButton(QStringLiteral("Fahrenheit"), this);
+    place(fahrenheitButton, "opfar", lay.Rect(11400, 7840, 1095, 255));
+    auto* celsiusButton = new QRadioButton(QStringLiteral("Celsius"), this);
+    place(celsiusButton, "opcel", lay.Rect(12600, 7840, 975, 255));
+    auto* unitButtons = new QButtonGroup(this);
+    unitButtons->addButton(fahrenheitButton);
+    unitButtons->addButton(celsiusButton);
+    fahrenheitButton->setChecked(true);
     marks->lower();
 
     // Load step 1 and 2: the saved choices.
-    numdays->setText(QString::fromStdString(NumDaysText(choices[0])));
+    numDaysBox->setText(QString::fromStdString(NumDaysText(choices[0])));
     for (int k = 0; k < kSeriesCount; ++k) {
-        boxes[k]->setChecked(CheckedState(choices[static_cast<std::size_t>(k) + 1]));
+        seriesBoxes[k]->setChecked(CheckedState(choices[static_cast<std::size_t>(k) + 1]));
     }
     // Step 3: the history in the working directory.
-    corpath->setText(QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/correc.txt")));
+    historyPathBox->setText(
+        QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/correc.txt")));
     // Step 4: today's date.
     const ClockReading now = platform.Now();
-    montx->setText(QString::number(now.month));
-    daytx->setText(QString::number(now.day));
-    yeartx->setText(QString::number(now.year));
+    monthBox->setText(QString::number(now.month));
+    dayBox->setText(QString::number(now.day));
+    yearBox->setText(QString::number(now.year));
     // Steps 5 to 7: the unit of the first record and the colour marks.
-    const LoadOutcome loaded = LoadHistoryUnit(corpath->text().toStdString());
+    const LoadOutcome loaded = LoadHistoryUnit(historyPathBox->text().toStdString());
     if (!loaded.message.empty()) platform.ShowMessage(loaded.message);
     plotButton->setEnabled(loaded.plotEnabled);
-    (loaded.fahrenheit ? opfar : opcel)->setChecked(true);
+    (loaded.fahrenheit ? fahrenheitButton : celsiusButton)->setChecked(true);
     if (loaded.drawMarks) {
         std::vector<ColourMarks::Mark> list;
         for (int k = 0; k < kSeriesCount; ++k) {
             const CheckPlace& at = kCheckPlaces[k];
             list.push_back({QPoint(lay.X(at.left - 80), lay.Y(at.top + 115)),
                             QPoint(lay.X(at.left - 60), lay.Y(at.top + 115)),
-                            boxes[k]->palette().color(QPalette::WindowText)});
+                            seriesBoxes[k]->palette().color(QPalette::WindowText)});
         }
         marks->SetMarks(std::move(list));
     }
 
     connect(plotButton, &QPushButton::clicked, this, [=, &platform] {
         PlotInputs in;
-        in.historyPath = corpath->text().toStdString();
-        in.numDaysText = numdays->text().toStdString();
-        in.monthText = montx->text().toStdString();
-        in.dayText = daytx->text().toStdString();
-        in.yearText = yeartx->text().toStdString();
-        in.fahrenheit = opfar->isChecked();
+        in.historyPath = historyPathBox->text().toStdString();
+        in.numDaysText = numDaysBox->text().toStdString();
+        in.monthText = monthBox->text().toStdString();
+        in.dayText = dayBox->text().toStdString();
+        in.yearText = yearBox->text().toStdString();
+        in.fahrenheit = fahrenheitButton->isChecked();
         in.separator = platform.DecimalSeparator();
-        in.pixels = PixelSize{pic->contentsRect().width(), pic->contentsRect().height()};
+        in.pixels = PixelSize{plotArea->contentsRect().width(), plotArea->contentsRect().height()};
         for (int k = 0; k < kSeriesCount; ++k) {
-            in.checked[k] = boxes[k]->isChecked();
-            const QColor c = boxes[k]->palette().color(boxes[k]->foregroundRole());
+            in.checked[k] = seriesBoxes[k]->isChecked();
+            const QColor c = seriesBoxes[k]->palette().color(seriesBoxes[k]->foregroundRole());
             in.colours[k] =
                 Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
                     static_cast<std::uint8_t>(c.blue())};
@@ -267,20 +265,20 @@ GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWi
             platform.ShowMessage(result.failure);
             return;
         }
-        pic->ShowPlot(result);
+        plotArea->ShowPlot(result);
         for (int k = 0; k < kSeriesCount; ++k) {
             if (!result.captions[k]) continue;
             const QString mean = QString::fromStdString(*result.captions[k]);
-            means[k]->setText(mean);
+            meanLabels[k]->setText(mean);
             // The name says which mean it is; screen readers find the value in the description.
-            means[k]->setAccessibleDescription(mean.trimmed());
+            meanLabels[k]->setAccessibleDescription(mean.trimmed());
         }
     });
     connect(exitButton, &QPushButton::clicked, this, [=, this] {
         GraphChoiceList saved{};
-        saved[0] = NumDaysItem(numdays->text().toStdString());
+        saved[0] = NumDaysItem(numDaysBox->text().toStdString());
         for (int k = 0; k < kSeriesCount; ++k) {
-            saved[static_cast<std::size_t>(k) + 1] = CheckedItem(boxes[k]->isChecked());
+            saved[static_cast<std::size_t>(k) + 1] = CheckedItem(seriesBoxes[k]->isChecked());
         }
         emit choicesSaved(saved);
         close();

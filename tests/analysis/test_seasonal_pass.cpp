@@ -72,13 +72,13 @@ TEST(SeasonalPass, FewRecordsKeepTheAveragesOfTheLastFullPass) {
     ExpectAverages(program, 0.2, 1);
 
     // Neither the message box nor a pass without it disturbs them.
-    for (bool ilyr : {true, false}) {
+    for (bool priorYears : {true, false}) {
         program.messages.clear();
         ScopedWorkDir::Write("correc.txt", Rows(4, "0.9"));
         SeasonalInput input = kMay17;
-        input.ilyrChecked = ilyr;
+        input.includePriorYears = priorYears;
         const SeasonalResult r = program.Pass(input);
-        EXPECT_EQ(program.messages.size(), ilyr ? 1u : 0u);
+        EXPECT_EQ(program.messages.size(), priorYears ? 1u : 0u);
         ExpectAverages(program, 0.2, 1);
         EXPECT_EQ(ScopedWorkDir::Read("cortest.txt"), r.report);
         EXPECT_EQ(r.report.find("n = "), std::string::npos);

@@ -19,7 +19,7 @@ std::string SeasonalProperty(std::string_view bytes) {
     input.monthText = in.BoxText(1, 12);
     input.dayText = in.BoxText(1, 31);
     const std::uint8_t flags = in.Byte();
-    input.ilyrChecked = (flags & 1) != 0;
+    input.includePriorYears = (flags & 1) != 0;
     input.separator = (flags & 2) ? ',' : '.';
 
     const SeasonalResult result = SeasonalAnalysisOfContent(in.Rest(), "correc.txt", input);
@@ -32,7 +32,7 @@ std::string SeasonalProperty(std::string_view bytes) {
         PROPERTY(result.failure.Message().find("correc.txt") != std::string::npos);
     } else {
         PROPERTY(result.averagesFormed == (result.count >= 5));
-        PROPERTY(result.showFewRecordsMessage == (result.count < 5 && input.ilyrChecked));
+        PROPERTY(result.showFewRecordsMessage == (result.count < 5 && input.includePriorYears));
     }
     // Every selected analysis lies within 45 days of one of the two season centres.
     const double today = DayNumber(LeadingNumber(input.monthText), LeadingNumber(input.dayText),

@@ -142,7 +142,7 @@ TEST(BadHistory, WholeReadersSurviveAndSayWhy) {
         input.yearText = "2017";
         input.monthText = "5";
         input.dayText = "1";
-        input.ilyrChecked = true;
+        input.includePriorYears = true;
         const SeasonalResult seasonal = SeasonalAnalysisOfContent(c.bytes, "correc.txt", input);
         EXPECT_EQ(static_cast<bool>(seasonal.failure), !readable);
         if (seasonal.failure) {
