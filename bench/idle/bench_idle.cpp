@@ -59,9 +59,10 @@ int main(int argc, char** argv) {
     window.showMinimized();
     IdleCostPerHour(2);
     const double minimised = IdleCostPerHour(each);
-    std::printf("idle cost, scheduler ON: shown %.3f, minimised %.3f CPU-seconds per hour "
-                "(goal at most %.1f; %g s each)\n",
-                shown, minimised, kGoalPerHour, each);
+    std::printf(
+        "idle cost, scheduler ON: shown %.3f, minimised %.3f CPU-seconds per hour "
+        "(goal at most %.1f; %g s each)\n",
+        shown, minimised, kGoalPerHour, each);
     controller.Unload();
     const bool ok = shown <= kGoalPerHour && minimised <= kGoalPerHour;
     std::puts(ok ? "PASS" : "FAIL: above the goal");

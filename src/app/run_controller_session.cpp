@@ -89,14 +89,12 @@ void RunController::CatchUpAtStartUp() {
     const WallTime today = WallTime::FromReading(now);
     WallTime midnight = today;
     midnight.secondsOfDay = 0;
-    const std::vector<WallTime> passed =
-        WindowsBetween(midnight, today, ScheduleFromControls());
+    const std::vector<WallTime> passed = WindowsBetween(midnight, today, ScheduleFromControls());
     if (passed.empty()) return;
     const WallTime& latest = passed.back();
     if (!SameDate(latest, today)) return;
     if (gate_.HasFired(latest.year, latest.month, latest.day, latest.secondsOfDay)) return;
-    const WindowInLog logged =
-        FindWindowInLog(runLog_.RecentText(), latest, latest.secondsOfDay);
+    const WindowInLog logged = FindWindowInLog(runLog_.RecentText(), latest, latest.secondsOfDay);
     if (logged.runLogged) return;
     if (!logged.missLogged) Record(MissedWindow(latest, std::nullopt));
     gate_.MarkFired(latest.year, latest.month, latest.day, latest.secondsOfDay);

@@ -26,7 +26,7 @@ class FakePlatform : public Platform {
     std::int64_t nextTaskId = 4242;  // returned by StartProgram (0 = start fails)
     bool openTextFileResult = true;
     char separator = '.';
-    std::string startProblem;   // returned by StartProblem
+    std::string startProblem;    // returned by StartProblem
     bool hasScriptHost = false;  // returned by HasScriptHost
     std::vector<StartCall> starts;
     std::vector<RunningProgram> running;  // successful starts, in order, until ended

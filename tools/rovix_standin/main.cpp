@@ -44,7 +44,6 @@ struct Refusal {
     std::string message;
 };
 
-
 // A whole number written in an item or number line, within a sane range.
 std::optional<std::int64_t> WholeNumber(const std::string& text) {
     const std::optional<double> value = corvane::StrictNumber(text);
