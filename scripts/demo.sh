@@ -4,21 +4,36 @@
 # offscreen platform and its results are printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
+root=$(pwd -P)
+# The demo folder: DEMO_DIR or demo/, always inside this checkout. Only a folder that this script
+# made (it holds the marker file) is ever removed; anything else stops the demo.
+demo=$(cd "$root" && realpath -m -- "${DEMO_DIR:-demo}")
+marker=.corvane-demo-folder
+if [ "${DEMO_DIR+set}" = set ] && [ -z "$DEMO_DIR" ]; then
+  echo "demo: DEMO_DIR is empty; unset it to use $root/demo" >&2
+  exit 1
+fi
+case $demo in
+  "$root"/?*) ;;
+  *) echo "demo: the demo folder must be a folder inside $root, not '${DEMO_DIR:-}'" >&2; exit 1 ;;
+esac
+if [ -L "$demo" ] || { [ -e "$demo" ] && [ ! -f "$demo/$marker" ]; }; then
+  echo "demo: $demo exists but was not made by this script; move it away or set DEMO_DIR" >&2
+  exit 1
+fi
 bash scripts/deps.sh
 bash scripts/build.sh
 build=$(cd "${BUILD_DIR:-build}" && pwd)
-find_bin() { find "$build" -type f -name "$1" -perm -u+x | head -n 1; }
-corvane=$(find_bin corvane)
-standin=$(find_bin rovix-standin)
-genhistory=$(find_bin corvane-genhistory)
+corvane=$build/src/app/corvane
+standin=$build/tools/rovix_standin/rovix-standin
+genhistory=$build/tools/genhistory/corvane-genhistory
 for b in "$corvane" "$standin" "$genhistory"; do
-  [ -n "$b" ] || { echo "demo: a program is missing from the build" >&2; exit 1; }
+  [ -x "$b" ] || { echo "demo: $b is missing from the build" >&2; exit 1; }
 done
 
-demo=${DEMO_DIR:-$root/demo}
-rm -rf "$demo"
+if [ -e "$demo" ]; then rm -rf -- "$demo"; fi
 mkdir -p "$demo"
+touch "$demo/$marker"
 cp "$standin" "$demo/rovix.exe"
 yesterday=$(date -d yesterday +%F)
 "$genhistory" --seed 7 --lines 1095 --end-date "$yesterday" --out "$demo/correc.txt"
@@ -44,3 +59,4 @@ echo "== cvrt.txt written by the run"; tr -d '\r' < cvrt.txt
 echo "== rovixjob.txt"; tr -d '\r' < rovixjob.txt
 echo "== Seasonal report (cortest.txt)"; tr -d '\r' < cortest.txt 2>/dev/null | tail -n 12 || true
 echo "== New last line of correc.txt"; tail -n 1 correc.txt | tr -d '\r'
+echo "== Run log (corvanelog.txt)"; tr -d '\r' < corvanelog.txt

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "app/run_controller.h"
 #include "app/tray_icon.h"
 #include "platform/qt_platform.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane-NB");
+    QApplication::setWindowIcon(corvane::ProgramIcon());
     corvane::QtPlatform platform;
     corvane::RunController controller(platform);
     QObject::connect(&controller, &corvane::RunController::programEnded, &app, &QApplication::quit,

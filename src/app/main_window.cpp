@@ -14,6 +14,7 @@
 
 #include "app/caption_widgets.h"
 #include "app/run_controller.h"
+#include "corvane_version.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
 #include "ui/show_once.h"
@@ -45,7 +46,7 @@ void ShowText(QLineEdit* box, const QString& text) {
 MainWindow::MainWindow(RunController& controller, Platform& platform, QWidget* parent)
     : QMainWindow(parent), controller_(controller), platform_(platform) {
     setObjectName(control_name::kWindow);
-    setWindowTitle("Corvane-NB 3.9 for NUBRA (professional mode) ");
+    setWindowTitle("Corvane-NB " CORVANE_VERSION " for NUBRA (professional mode) ");
     setFont(CaptionFont());
 
     auto* client = new QWidget(this);
@@ -272,7 +273,7 @@ void MainWindow::BuildStatusLine() {
     bar->setSizeGripEnabled(false);
     auto* texts = new QWidget(bar);
     auto* lines = new QVBoxLayout(texts);
-    lines->setContentsMargins(Twips(60, 0, 0, 0).left(), 0, 0, 0);
+    lines->setContentsMargins(Twips(300, 0, 0, 0).left(), 0, 0, Twips(0, 0, 0, 60).height());
     lines->setSpacing(0);
     nextRunLabel_ = new QLabel(texts);
     nextRunLabel_->setObjectName("nextRun");

@@ -32,6 +32,7 @@ RunController::RunController(Platform& platform, QObject* parent)
     connect(schedulerTimer_, &QTimer::timeout, this, &RunController::SchedulerTick);
     connect(alignedTick_, &QTimer::timeout, this, &RunController::SchedulerTick);
     connect(clockTimer_, &QTimer::timeout, this, &RunController::ClockTick);
+    connect(this, &RunController::controlsEdited, this, [this] { UpdateNextRun(); });
 }
 
 RunController::~RunController() = default;
@@ -105,8 +106,12 @@ void RunController::SchedulerTick() {
     } else {
         CheckMissedWindows(now, schedule);
     }
+    if (previousTick_ && WallTime::FromReading(now).WallSeconds() <
+                             WallTime::FromReading(*previousTick_).WallSeconds()) {
+        nextRunStart_.reset();  // the clock was set back: the next window may be an earlier one
+    }
     previousTick_ = now;
-    UpdateNextRun();
+    UpdateNextRun(&now);
     // A window opening before the next periodic tick gets a tick of its own just inside it,
     // so that a late periodic tick cannot step over a window cut short by midnight.
     if (!alignedTick_->isActive()) {
@@ -134,9 +139,22 @@ void RunController::CheckMissedWindows(const ClockReading& now, const ScheduleCo
     }
 }
 
-void RunController::UpdateNextRun() {
-    const QString text = QString::fromStdString(
-        corvane::NextRunText(platform_.Now(), ScheduleFromControls(), state_.schedulerOn, &gate_));
+// The next-run text changes only when a control changes, the scheduler is switched, or the
+// window it names has begun; a tick before then leaves it alone.
+void RunController::UpdateNextRun(const ClockReading* tick) {
+    if (tick && nextRunStart_ && WallTime::FromReading(*tick).WallSeconds() < *nextRunStart_) {
+        return;
+    }
+    const ClockReading now = tick ? *tick : platform_.Now();
+    const ScheduleControls schedule = ScheduleFromControls();
+    nextRunStart_.reset();
+    if (state_.schedulerOn) {
+        if (const std::optional<WallTime> next = NextScheduledWindow(now, schedule, &gate_)) {
+            nextRunStart_ = next->WallSeconds();
+        }
+    }
+    const QString text =
+        QString::fromStdString(corvane::NextRunText(now, schedule, state_.schedulerOn, &gate_));
     if (text == nextRunText_) return;
     nextRunText_ = text;
     emit statusChanged();
@@ -171,9 +189,9 @@ void RunController::SelectHour(int hour) {
 }
 
 std::string RunController::NameRefusal() const {
-    for (const auto& [what, text] : {std::pair<const char*, const QString&>{"site name",
-                                                                            controls_.siteName},
-                                     {"folder", controls_.folder}}) {
+    for (const auto& [what, text] :
+         {std::pair<const char*, const QString&>{"site name", controls_.siteName},
+          {"folder", controls_.folder}}) {
         const QString unwritable = CharactersOutsideFileText(text);
         if (unwritable.isEmpty()) continue;
         return std::string("The ") + what + " \"" + text.toStdString() +
@@ -254,9 +272,9 @@ void RunController::RunOnce(RunKind kind, const std::optional<WallTime>& window,
     const std::string instructions =
         InstructionFileContent(ToFileText(controls_.folder), ToFileText(controls_.siteName),
                                plan.period, withAverages, state_.seasonalAverages);
-    for (const auto& [file, bytes] : {std::pair<const char*, std::string>{kInstructionFile,
-                                                                          instructions},
-                                      {kTriggerFile, TriggerFileContent()}}) {
+    for (const auto& [file, bytes] :
+         {std::pair<const char*, std::string>{kInstructionFile, instructions},
+          {kTriggerFile, TriggerFileContent()}}) {
         std::string error;
         if (!WriteFileAtomically(file, bytes, error)) {
             notMade(std::string("The file ") + file + " could not be written (" + error +
@@ -271,10 +289,11 @@ void RunController::RunOnce(RunKind kind, const std::optional<WallTime>& window,
     QPointer<RunController> self(this);
     RunRecord record = StartedRun(kind, started, 0, period);
     record.window = window;
-    state_.lastTaskId = platform_.StartProgram(
-        kRetrievalProgram, {}, [self, record](const ProgramEnd& end) mutable {
-            if (self) self->ProgramEnded(std::move(record), end);
-        });
+    state_.lastTaskId = platform_.StartProgram(kRetrievalProgram, {},
+                                               [self, record](const ProgramEnd& end) mutable {
+                                                   if (self)
+                                                       self->ProgramEnded(std::move(record), end);
+                                               });
     if (state_.lastTaskId == 0) {
         const std::string problem = platform_.StartProblem(kRetrievalProgram);
         RunRecord failed = FailedStart(kind, started, problem);

@@ -107,7 +107,7 @@ class RunController : public QObject {
     // The run log and the status line learn of `record`.
     void Record(const RunRecord& record);
     void WriteLog(const std::string& line);
-    void UpdateNextRun();
+    void UpdateNextRun(const ClockReading* tick = nullptr);
     void CheckMissedWindows(const ClockReading& now, const ScheduleControls& schedule);
     void CatchUpAtStartUp();
     bool Superseded(unsigned generation) const { return generation != runGeneration_ || ended_; }
@@ -128,12 +128,13 @@ class RunController : public QObject {
     QTimer* alignedTick_ = nullptr;  // one extra scheduler tick just inside a window's opening
     QString lastRunText_;
     QString nextRunText_;
+    std::optional<double> nextRunStart_;  // wall seconds of the window the text names
     std::optional<RunRecord> lastRun_;
     RunLog runLog_;
     bool logProblemShown_ = false;
     std::optional<ClockReading> previousTick_;  // while the scheduler is ON
-    int runsInProgress_ = 0;         // runs waiting on a message box, nested
-    unsigned runGeneration_ = 0;     // counts runs begun; a run begun later supersedes
+    int runsInProgress_ = 0;                    // runs waiting on a message box, nested
+    unsigned runGeneration_ = 0;                // counts runs begun; a run begun later supersedes
     bool unloaded_ = false;
     bool ended_ = false;
 };

@@ -64,7 +64,10 @@ bool RunController::StartUp() {
     if (const std::optional<RunRecord> last = LastRunInLog(runLog_.RecentText())) {
         lastRun_ = *last;
         lastRunText_ = QString::fromStdString(StatusText(*last));
+    } else {
+        lastRunText_ = QStringLiteral("Last run: none yet");
     }
+    emit statusChanged();
     UpdateNextRun();
 
     state_.immediateRunCode = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));

@@ -444,7 +444,8 @@ PlotResult Compute(const PlotInputs& in, const std::string& name, OpenReader ope
     if (c > 0) {
         for (int k = 0; k < kSeriesCount; ++k) {
             const Series ser = static_cast<Series>(k);
-            const double mean = IsTemperature(ser) ? sums[k] * u / c : sums[k] / c;
+            const double mean = IsTemperature(ser) ? sums[k] * u / static_cast<double>(c)
+                                                 : sums[k] / static_cast<double>(c);
             const SeriesInfo& info = SeriesTable()[k];
             result.captions[k] = FormatFixed(mean, info.width, info.decimals, sep);
         }

@@ -198,7 +198,8 @@ class Renderer {
     QRgb* Bits() {
         if (bits_ == nullptr) {
             bits_ = image_.bits();
-            stride_ = image_.bytesPerLine() / static_cast<int>(sizeof(QRgb));
+            stride_ =
+                static_cast<int>(image_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb)));
         }
         return reinterpret_cast<QRgb*>(bits_);
     }

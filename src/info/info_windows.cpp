@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <iterator>
 
+#include "corvane_version.h"
 #include "ui/window_units.h"
 
 namespace corvane {
@@ -32,7 +33,7 @@ struct LabelLayout {
 
 const LabelLayout kAboutLabels[] = {
     {"Label1", {1680, 240, 1935, 375}, Face::kTitle, "Corvane-NB"},
-    {"Label6", {2200, 645, 855, 255}, Face::kDialog, "Version 3.9"},
+    {"Label6", {2200, 645, 855, 255}, Face::kDialog, "Version " CORVANE_VERSION},
     {"Label2",
      {480, 960, 4095, 255},
      Face::kSubtitle,

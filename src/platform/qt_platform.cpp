@@ -81,7 +81,10 @@ ClockReading QtPlatform::Now() {
     // Wall time of day, not time elapsed since midnight: on a daylight-saving day a local time
     // that does not exist never comes.
     reading.secondsOfDay = time.msecsSinceStartOfDay() / 1000.0;
-    reading.timeText = QLocale::system().toString(time, TimeFormatWithSeconds()).toStdString();
+    // The locale and its format are looked up once: the clock is read every second.
+    static const QLocale locale = QLocale::system();
+    static const QString format = TimeFormatWithSeconds();
+    reading.timeText = locale.toString(time, format).toStdString();
     return reading;
 }
 
@@ -134,7 +137,6 @@ bool QtPlatform::OpenTextFile(const std::string& path) {
 void QtPlatform::BlockingWait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
-
 
 char QtPlatform::DecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();

@@ -75,7 +75,12 @@ std::int64_t ShowHistory(Platform& platform) {
 
 std::int64_t StartManager(Platform& platform) {
     const std::int64_t task = platform.StartProgram(kManager, {});
-    if (task == 0) platform.ShowMessage(std::string("Cannot find ") + kManager + ".");
+    if (task == 0) {
+        // One in the working folder that cannot start is named as such, not passed over.
+        const std::string problem = platform.StartProblem(kManager);
+        platform.ShowMessage(problem.empty() ? std::string("Cannot find ") + kManager + "."
+                                             : problem);
+    }
     return task;
 }
 

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <memory>
 
 #include "app/main_window.h"
 #include "app/run_controller.h"
+#include "app/tray_icon.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
@@ -111,6 +113,47 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(controller->State().lastTaskId, 4242);
+}
+
+// The status texts are labels whose accessible name is their current text; the Options menu
+// holds the catch-up choice, bound to the controller both ways.
+TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);  // Saturday
+    Start(Settings("Atlanta", 1));
+    QLabel* next = window->findChild<QLabel*>("nextRun");
+    QLabel* last = window->findChild<QLabel*>("lastRun");
+    ASSERT_TRUE(next && last);
+    EXPECT_EQ(next->text(), "Next run: Sun 21 Feb 2021 02:30:00");
+    EXPECT_EQ(next->accessibleName(), next->text());
+    Button("dayopt_6")->click();  // Sunday off
+    EXPECT_EQ(next->text(), "Next run: Mon 22 Feb 2021 02:30:00");
+    Button("Command1")->click();
+    EXPECT_EQ(next->text(), "Next run: none (Scheduler OFF)");
+    EXPECT_EQ(next->accessibleName(), "Next run: none (Scheduler OFF)");
+
+    Button("Command4")->click();
+    EXPECT_EQ(
+        last->text(),
+        "Last run: Sat 20 Feb 2021 09:00:00, immediate run: rovix.exe is running (task 4242)");
+    EXPECT_EQ(last->accessibleName(), last->text());
+
+    QAction* catchUp = window->findChild<QAction*>("catchUp");
+    ASSERT_NE(catchUp, nullptr);
+    EXPECT_FALSE(catchUp->isChecked());
+    catchUp->trigger();
+    EXPECT_TRUE(controller->CatchUpMissedRuns());
+    controller->SetCatchUpMissedRuns(false);
+    EXPECT_FALSE(catchUp->isChecked());
+}
+
+TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
+    Start(Settings("Atlanta", 0));
+    TrayIcon tray(*controller, *window);
+    EXPECT_EQ(tray.findChild<QSystemTrayIcon*>("trayIcon") != nullptr,
+              QSystemTrayIcon::isSystemTrayAvailable());
+    Button("Command4")->click();
+    EXPECT_EQ(platform.starts.size(), 1u);
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {

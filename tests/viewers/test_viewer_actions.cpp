@@ -153,6 +153,11 @@ TEST(StartManager, StartsRovixkitAndReportsAFailedStart) {
     platform.nextTaskId = 0;
     EXPECT_EQ(StartManager(platform), 0);
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovixkit.exe."});
+
+    platform.messages.clear();
+    platform.startProblem = "rovixkit.exe in the working folder cannot be started: it is a folder.";
+    EXPECT_EQ(StartManager(platform), 0);
+    EXPECT_EQ(platform.messages, std::vector<std::string>{platform.startProblem});
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSet>
 #include <QTextStream>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "app/run_controller.h"
 #include "genhistory/history_generator.h"
 #include "graphs/graph_window.h"
@@ -304,6 +306,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane-NB"));
+    QApplication::setWindowIcon(corvane::ProgramIcon());
     // Grey-scale smoothing of text, the same on every screen: fewer colours, smaller files.
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
@@ -335,6 +338,12 @@ int main(int argc, char** argv) {
         Program main(platform);
         main.controller.StartUp();
         shooter.Save(&main.window, QStringLiteral("main"));
+        // The Options menu as it drops down from the menu bar.
+        if (auto* options = main.window.findChild<QMenu*>(QStringLiteral("options"))) {
+            options->popup(main.window.mapToGlobal(QPoint(0, 0)));
+            shooter.Save(options, QStringLiteral("options-menu"));
+            options->hide();
+        }
 
         corvane::GraphWindow graph(main.State().graphChoices, platform);
         graph.show();
