@@ -149,7 +149,7 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
 TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
     Start(Settings("Atlanta", 0));
     TrayIcon tray(*controller, *window);
-    EXPECT_EQ(tray.findChild<QSystemTrayIcon*>("trayIcon") != nullptr,
+    EXPECT_EQ(tray.findChild<QSystemTrayIcon*>() != nullptr,
               QSystemTrayIcon::isSystemTrayAvailable());
     Button("Command4")->click();
     EXPECT_EQ(platform.starts.size(), 1u);
