@@ -26,6 +26,8 @@ cases=(
   "src/viewers/v.cpp:1           src/viewers/v.cpp     #include <QString>"
   "pass                          src/info/i.cpp        #include \"corvane_version.h\"|#include <QLabel>|#include \"info/i.h\""
   "src/info/i.cpp:1              src/info/i.cpp        #include \"core/numbers.h\""
+  "pass                          src/ui/u.cpp          #include \"ui/u.h\"|#include <QWidget>|#include <cmath>"
+  "src/ui/u.cpp:1                src/ui/u.cpp          #include \"graphs/graph_window.h\""
   "pass                          src/platform/p.cpp    #include <unistd.h>|#include <sys/stat.h>|#include <QProcess>"
   "src/app/a.cpp:2               src/app/a.cpp         #include <QWidget>|#include <unistd.h>"
   "src/core/c.cpp:2              src/core/c.cpp        #ifndef _WIN32|#include <unistd.h>|#endif"
