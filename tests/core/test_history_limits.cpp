@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/correction_history.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
 
 namespace corvane {

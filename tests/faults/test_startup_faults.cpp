@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "faults/quiet_spawn.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
 
 namespace corvane {

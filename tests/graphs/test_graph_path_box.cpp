@@ -12,7 +12,7 @@
 #include "graphs/graph_load.h"
 #include "graphs/history_text.h"
 #include "graphs/plot.h"
-#include "support/special_files.h"
+#include "support/odd_files.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
