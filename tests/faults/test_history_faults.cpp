@@ -21,8 +21,8 @@
 
 #include "app/run_controller.h"
 #include "platform/fake_platform.h"
-#include "support/run_events.h"
 #include "support/odd_files.h"
+#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
