@@ -17,9 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Empty when the path is free or a regular file (following links), else why not.
+// Empty when the path is free or a regular file, else why not (a link is refused).
 std::string NotRegular(const std::string& path) {
     std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        return path + " is a link to another file, which the log does not follow";
+    }
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found || fs::is_regular_file(status)) return {};
     if (ec) return path + " cannot be examined (" + ec.message() + ")";
@@ -43,8 +46,13 @@ std::string Rotate(const std::string& path, const std::string& oldPath) {
 
 }  // namespace
 
-RunLog::RunLog(std::string path, std::string oldPath, std::uintmax_t limit)
-    : path_(std::move(path)), oldPath_(std::move(oldPath)), limit_(limit) {}
+RunLog::RunLog(LineAppender append, std::string path, std::string oldPath, std::uintmax_t limit,
+               std::string windowPath)
+    : append_(append),
+      path_(std::move(path)),
+      oldPath_(std::move(oldPath)),
+      limit_(limit),
+      windowPath_(std::move(windowPath)) {}
 
 LogWriteResult RunLog::Append(std::string_view line) const {
     LogWriteResult result;
@@ -56,20 +64,9 @@ LogWriteResult RunLog::Append(std::string_view line) const {
     const std::uintmax_t size = fs::file_size(path_, ec);
     if (!ec && size >= limit_) result.problem = Rotate(path_, oldPath_);
 
-    std::FILE* file = std::fopen(path_.c_str(), "ab");
-    if (!file) {
-        result.problem =
-            "The run log " + path_ + " cannot be written (" + std::strerror(errno) + ").";
-        return result;
-    }
-    const std::string bytes = std::string(line) + "\r\n";
-    const bool wrote =
-        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!wrote || !closed) {
-        result.problem = "The run log " + path_ + " cannot be written (" +
-                         std::strerror(wrote ? errno : writeError) + ").";
+    std::string error;
+    if (!append_(path_, std::string(line) + "\r\n", error)) {
+        result.problem = "The run log " + path_ + " cannot be written (" + error + ").";
         return result;
     }
     result.written = true;
@@ -82,6 +79,56 @@ std::string RunLog::RecentText() const {
     std::string older = ReadFileTail(oldPath_);
     if (!older.empty() && older.back() != '\n') older += "\r\n";
     return older + tail;
+}
+
+namespace {
+
+// The end of the log at `path` from its first line stamped before `from` (or all of it, up to
+// kRunLogReadBackLimit bytes); `reached` tells whether such a line was found.
+std::string TailSince(const std::string& path, double from, bool& reached) {
+    reached = false;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return {};
+    for (std::size_t bytes = kRunLogTail;; bytes *= 4) {
+        std::string text = ReadFileTail(path, bytes);
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (const std::optional<LogEntry> entry = ParseLogLine(line)) {
+                reached = entry->at.WallSeconds() < from;
+                break;
+            }
+        }
+        if (reached || bytes >= size || bytes >= kRunLogReadBackLimit) return text;
+    }
+}
+
+}  // namespace
+
+std::string RunLog::TextSince(const WallTime& from) const {
+    bool reached = false;
+    std::string text = TailSince(path_, from.WallSeconds(), reached);
+    if (reached) return text;
+    std::string older = TailSince(oldPath_, from.WallSeconds(), reached);
+    if (!older.empty() && older.back() != '\n') older += "\r\n";
+    return older + text;
+}
+
+std::optional<WallTime> RunLog::LastWindow() const {
+    const std::optional<std::string> text = ReadFileStart(windowPath_, 64);
+    if (!text || text->size() < 19) return std::nullopt;
+    return ParseTimestamp(std::string_view(*text).substr(0, 19));
+}
+
+std::string RunLog::RememberWindow(const WallTime& window) const {
+    std::string error;
+    if (WriteFileAtomically(windowPath_, TimestampText(window) + "\r\n", error)) return {};
+    return "The file " + windowPath_ + " could not be written (" + error +
+           "); a restart may not know that this window had its run.";
 }
 
 std::string ReadFileTail(const std::string& path, std::size_t maxBytes) {

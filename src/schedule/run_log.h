@@ -6,8 +6,11 @@
 // log's place is refused, never waited on.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "schedule/wall_time.h"
 
 namespace corvane {
 
@@ -15,8 +18,15 @@ inline constexpr const char* kRunLogFile = "corvanelog.txt";
 inline constexpr const char* kOldRunLogFile = "corvanelog.old.txt";
 // 1 MB: the size from which the next line goes into a new log.
 inline constexpr std::uintmax_t kRunLogLimit = 1'000'000;
-// How much of the log's end start-up reads back.
+// How much of the log's end start-up reads back for the status line.
 inline constexpr std::size_t kRunLogTail = 64 * 1024;
+// The most of one log that is read back to reach a given time (a log that could not be renamed
+// goes on growing).
+inline constexpr std::size_t kRunLogReadBackLimit = 64 * 1024 * 1024;
+// The program's own note of the last scheduled window that had its run (or catch-up run): one
+// line, "2026-12-14 02:30:00", written atomically when the run begins. Start-up reads it so that
+// a window never runs twice, whatever became of the log.
+inline constexpr const char* kLastWindowFile = "corvanewindow.txt";
 
 struct LogWriteResult {
     bool written = false;
@@ -25,13 +35,31 @@ struct LogWriteResult {
     std::string problem;
 };
 
+// Appends `bytes` to the file at `path` on a line of its own, never through a link; false with
+// the reason in `error` when it cannot. The operating system's way of doing so is handed in.
+using LineAppender = bool (*)(const std::string& path, const std::string& bytes,
+                              std::string& error);
+
 class RunLog {
   public:
-    explicit RunLog(std::string path = kRunLogFile, std::string oldPath = kOldRunLogFile,
-                    std::uintmax_t limit = kRunLogLimit);
+    explicit RunLog(LineAppender append, std::string path = kRunLogFile,
+                    std::string oldPath = kOldRunLogFile, std::uintmax_t limit = kRunLogLimit,
+                    std::string windowPath = kLastWindowFile);
 
-    // Appends `line` and CR LF. Never throws.
+    // Appends `line` and CR LF, on a line of its own even after a torn last line. A link under
+    // the log's name is refused, never followed. Never throws.
     LogWriteResult Append(std::string_view line) const;
+
+    // The lines of both logs (the old one first) reaching back to the first line stamped before
+    // `from`, or to the beginning of the old log; each log read back at most
+    // kRunLogReadBackLimit bytes.
+    std::string TextSince(const WallTime& from) const;
+
+    // The last window that had its run, as noted by RememberWindow; empty when never noted or
+    // unreadable.
+    std::optional<WallTime> LastWindow() const;
+    // Notes `window` as the last window that had its run. Empty on success, else the problem.
+    std::string RememberWindow(const WallTime& window) const;
 
     // The end of the log as start-up reads it back: the last kRunLogTail bytes of the log; when
     // those hold no run line, the end of the old log before them.
@@ -40,9 +68,11 @@ class RunLog {
     const std::string& path() const { return path_; }
 
   private:
+    LineAppender append_;
     std::string path_;
     std::string oldPath_;
     std::uintmax_t limit_;
+    std::string windowPath_;
 };
 
 // At most the last `maxBytes` bytes of a regular file, from the first line that begins within

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/file_append.h"
 #include "schedule/run_log.h"
 #include "support/temp_dir.h"
 
@@ -26,20 +27,21 @@ const std::string kMissedLine =
 TEST(RunLog, AppendsLinesWithCrLfAndKeepsWhatWasThere) {
     Dir dir;
     Dir::Write("corvanelog.txt", "older line\r\nno line end");
-    const RunLog log;
+    const RunLog log(AppendOnOwnLine);
     for (const char* line : {"first", "second"}) {
         const LogWriteResult r = log.Append(line);
         EXPECT_TRUE(r.written) << r.problem;
         EXPECT_EQ(r.problem, "");
     }
-    EXPECT_EQ(Dir::Read("corvanelog.txt"), "older line\r\nno line endfirst\r\nsecond\r\n");
+    // A line torn by a crash or a full disk ends before the next begins.
+    EXPECT_EQ(Dir::Read("corvanelog.txt"), "older line\r\nno line end\r\nfirst\r\nsecond\r\n");
     EXPECT_FALSE(Dir::Exists("corvanelog.old.txt"));
 }
 
 TEST(RunLog, ANewLogBeginsOnceTheLimitIsReached) {
     Dir dir;
     Dir::Write("corvanelog.old.txt", "the log before the last\r\n");
-    const RunLog log("corvanelog.txt", "corvanelog.old.txt", 30);
+    const RunLog log(AppendOnOwnLine, "corvanelog.txt", "corvanelog.old.txt", 30);
     // 12 bytes a line: the third line brings the log to 36 bytes, past 30.
     for (const char* line : {"line 1....", "line 2....", "line 3...."}) {
         ASSERT_TRUE(log.Append(line).written);
@@ -54,13 +56,13 @@ TEST(RunLog, AFailedWriteIsReportedNotThrown) {
     Dir dir;
     // A folder in the log's place: refused before opening, naming the file.
     std::filesystem::create_directory("corvanelog.txt");
-    LogWriteResult r = RunLog().Append("line");
+    LogWriteResult r = RunLog(AppendOnOwnLine).Append("line");
     EXPECT_FALSE(r.written);
     EXPECT_NE(r.problem.find("corvanelog.txt"), std::string::npos) << r.problem;
     EXPECT_NE(r.problem.find("folder"), std::string::npos) << r.problem;
 
     // A log that cannot be opened gives the system's reason.
-    r = RunLog("no such folder/corvanelog.txt").Append("line");
+    r = RunLog(AppendOnOwnLine, "no such folder/corvanelog.txt").Append("line");
     EXPECT_FALSE(r.written);
     EXPECT_NE(r.problem.find("no such folder/corvanelog.txt"), std::string::npos) << r.problem;
     EXPECT_NE(r.problem.find("No such file or directory"), std::string::npos) << r.problem;
@@ -68,7 +70,7 @@ TEST(RunLog, AFailedWriteIsReportedNotThrown) {
     // The old log's place taken by a folder: the line still goes into the full log.
     std::filesystem::remove("corvanelog.txt");
     std::filesystem::create_directory("old");
-    const RunLog log("corvanelog.txt", "old", 5);
+    const RunLog log(AppendOnOwnLine, "corvanelog.txt", "old", 5);
     ASSERT_TRUE(log.Append("first line").written);
     r = log.Append("second line");
     EXPECT_TRUE(r.written);
@@ -82,12 +84,28 @@ TEST(RunLog, APipeInTheLogsPlaceIsNeverOpened) {
     Dir dir;
     // Opening a pipe with no writer would wait for ever.
     ASSERT_EQ(::mkfifo("corvanelog.txt", 0600), 0);
-    const LogWriteResult r = RunLog().Append("line");
+    const LogWriteResult r = RunLog(AppendOnOwnLine).Append("line");
     EXPECT_FALSE(r.written);
     EXPECT_NE(r.problem.find("pipe"), std::string::npos) << r.problem;
     EXPECT_EQ(ReadFileTail("corvanelog.txt"), "");
 }
 #endif
+
+TEST(RunLog, ALinkInTheLogsPlaceIsNeverFollowed) {
+    Dir dir;
+    Dir::Write("outside.txt", "kept\r\n");
+    std::error_code ec;
+    std::filesystem::create_symlink("outside.txt", "corvanelog.txt", ec);
+    if (ec) GTEST_SKIP() << "links cannot be made here: " << ec.message();
+    // Full, so that a rotation is due too.
+    const RunLog log(AppendOnOwnLine, "corvanelog.txt", "corvanelog.old.txt", 1);
+    const LogWriteResult r = log.Append("line");
+    EXPECT_FALSE(r.written);
+    EXPECT_NE(r.problem.find("corvanelog.txt is a link"), std::string::npos) << r.problem;
+    EXPECT_EQ(Dir::Read("outside.txt"), "kept\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink("corvanelog.txt"));
+    EXPECT_FALSE(Dir::Exists("corvanelog.old.txt"));
+}
 
 TEST(ReadFileTail, BeginsAtTheFirstWholeLineOfTheTail) {
     Dir dir;
@@ -111,7 +129,7 @@ TEST(ReadFileTail, BeginsAtTheFirstWholeLineOfTheTail) {
 
 TEST(RunLog, RecentTextReachesIntoTheOldLogOnlyWithoutARunLine) {
     Dir dir;
-    const RunLog log;
+    const RunLog log(AppendOnOwnLine);
     Dir::Write("corvanelog.old.txt", kRunLine + "\r\n");
     Dir::Write("corvanelog.txt", kMissedLine + "\r\n");
     EXPECT_EQ(log.RecentText(), kRunLine + "\r\n" + kMissedLine + "\r\n");
@@ -121,6 +139,47 @@ TEST(RunLog, RecentTextReachesIntoTheOldLogOnlyWithoutARunLine) {
     Dir::Write("corvanelog.old.txt", kRunLine);
     Dir::Write("corvanelog.txt", kMissedLine + "\r\n");
     EXPECT_EQ(log.RecentText(), kRunLine + "\r\n" + kMissedLine + "\r\n");
+}
+
+// Start-up reads back to a time, not a number of bytes: through a long log, and on into the old
+// log after a rotation.
+TEST(RunLog, TextSinceReachesBackToTheTimeThroughBothLogs) {
+    Dir dir;
+    const RunLog log(AppendOnOwnLine);
+    const WallTime from = *ParseTimestamp("2026-12-15 00:00:00");
+    const std::string filler =
+        "2026-12-15 01:00:00  immediate run: rovix.exe could not be started\r\n";
+    std::string body;
+    while (body.size() < 3 * kRunLogTail) body += filler;
+    Dir::Write("corvanelog.txt", kRunLine + "\r\n" + body);
+    EXPECT_EQ(log.TextSince(from), kRunLine + "\r\n" + body);
+
+    // Rotated between the run and now: the run is in the old log.
+    Dir::Write("corvanelog.old.txt", kRunLine + "\r\n");
+    Dir::Write("corvanelog.txt", kMissedLine + "\r\n");
+    EXPECT_EQ(log.TextSince(from), kRunLine + "\r\n" + kMissedLine + "\r\n");
+    // A line older than the time in the new log: the old one is not needed.
+    Dir::Write("corvanelog.txt",
+               "2026-12-14 09:00:00  immediate run: rovix.exe could not be "
+               "started\r\n" +
+                   kMissedLine + "\r\n");
+    EXPECT_EQ(log.TextSince(from).find(kRunLine), std::string::npos);
+}
+
+TEST(RunLog, TheLastWindowIsNotedAndReadBack) {
+    Dir dir;
+    const RunLog log(AppendOnOwnLine);
+    EXPECT_FALSE(log.LastWindow().has_value());
+    const WallTime window = *ParseTimestamp("2026-12-15 02:30:00");
+    EXPECT_EQ(log.RememberWindow(window), "");
+    EXPECT_EQ(Dir::Read("corvanewindow.txt"), "2026-12-15 02:30:00\r\n");
+    ASSERT_TRUE(log.LastWindow().has_value());
+    EXPECT_EQ(TimestampText(*log.LastWindow()), "2026-12-15 02:30:00");
+    Dir::Write("corvanewindow.txt", "garbage");
+    EXPECT_FALSE(log.LastWindow().has_value());
+    std::filesystem::remove("corvanewindow.txt");
+    std::filesystem::create_directory("corvanewindow.txt");
+    EXPECT_NE(log.RememberWindow(window).find("corvanewindow.txt"), std::string::npos);
 }
 
 }  // namespace
