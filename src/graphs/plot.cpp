@@ -206,9 +206,9 @@ struct TimeScale {
 // The table is kept in blocks, so that it never needs one large allocation or a copy to grow.
 class RecordTable {
   public:
-    explicit RecordTable(TimeScale scale) : scale_(scale) {}
+    RecordTable(TimeScale scale, std::size_t limit) : scale_(scale), limit_(limit) {}
 
-    // False when more than kMaxRecordsInSpan records lie within the span.
+    // False when more than `limit` records lie within the span.
     bool Add(const GraphRecord& g) {
         if (g.midpoint > maxMidpoint_) maxMidpoint_ = g.midpoint;
         if (blocks_.empty() || blocks_.back().size() == kBlock) {
@@ -218,8 +218,15 @@ class RecordTable {
         if (++size_ < nextDrop_) return true;
         DropOutOfView();
         nextDrop_ = 2 * std::max(size_, kFirstDrop / 2);
-        return size_ <= kMaxRecordsInSpan;
+        return size_ <= limit_;
     }
+    // Once every record is in: false when more than `limit` of them lie within the span (Add
+    // checks only now and then, to keep the memory bounded).
+    bool Settle() {
+        DropOutOfView();
+        return size_ <= limit_;
+    }
+    std::size_t Limit() const { return limit_; }
     double X(const GraphRecord& g) const { return scale_.X(maxMidpoint_, g.midpoint); }
     bool InView(const GraphRecord& g) const { return TimeScale::InView(X(g)); }
     double MaxMidpoint() const { return maxMidpoint_; }
@@ -266,6 +273,7 @@ class RecordTable {
     std::vector<std::vector<GraphRecord>> blocks_;  // all full but the last
     std::size_t size_ = 0;
     std::size_t nextDrop_ = kFirstDrop;
+    std::size_t limit_;
 };
 
 // Reads the records up to and including the first one whose last day reaches `latestDay`.
@@ -278,11 +286,19 @@ bool ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, doubl
         failure = openFailure.Message();
         return false;
     }
+    const auto tooMany = [&] {
+        failure = "More than " + std::to_string(table.Limit()) + " analyses in " + name +
+                  " lie within the " + numDaysText +
+                  " days to plot, more than a plot can hold. Please plot fewer days.";
+        return false;
+    };
     CorrectionRecord rec;
     for (;;) {
         ReadFailure f;
         if (!reader.NextRecord(rec, f)) {
-            if (f.kind == ReadFailure::Kind::NoRecord && read > 0) return true;
+            if (f.kind == ReadFailure::Kind::NoRecord && read > 0) {
+                return table.Settle() || tooMany();
+            }
             failure = f ? f.Message()
                         : "The file " + name + " could not be read after line " +
                               std::to_string(rec.lineNumber) + ".";
@@ -290,13 +306,8 @@ bool ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, doubl
         }
         ++read;
         const double lastDay = rec.Number(7);
-        if (!rec.IsBlank() && !table.Add(MakeGraphRecord(rec, lastDay))) {
-            failure = "More than " + std::to_string(kMaxRecordsInSpan) + " analyses in " + name +
-                      " lie within the " + numDaysText +
-                      " days to plot, more than a plot can hold. Please plot fewer days.";
-            return false;
-        }
-        if (lastDay >= latestDay || reader.AtEnd()) return true;
+        if (!rec.IsBlank() && !table.Add(MakeGraphRecord(rec, lastDay))) return tooMany();
+        if (lastDay >= latestDay || reader.AtEnd()) return table.Settle() || tooMany();
     }
 }
 
@@ -385,7 +396,7 @@ PlotResult Compute(const PlotInputs& in, const std::string& name, OpenReader ope
     const double w = kPlotWidth / steps;
 
     // Step 5 comes first here so that a file that cannot be plotted leaves the picture alone.
-    RecordTable table(TimeScale{w});
+    RecordTable table(TimeScale{w}, in.recordLimit);
     {
         ReadFailure openFailure;
         std::unique_ptr<CorrectionReader> reader = openReader(openFailure);

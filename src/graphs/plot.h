@@ -119,6 +119,10 @@ class PixelMapping {
     double sy_;
 };
 
+// A plot holds the records within its span until it is drawn; once it finds more than this many
+// there, it gives a message instead of a picture.
+inline constexpr std::size_t kMaxRecordsInSpan = 2'000'000;
+
 struct PlotInputs {
     std::string historyPath;  // text of corpath
     std::string numDaysText;  // text of numdays
@@ -134,6 +138,7 @@ struct PlotInputs {
     // the last is kept (it covers the others), so the plot holds no more than its pixels need.
     PixelSize pixels{922, 449};
     bool keepEveryMarker = false;  // keep them all instead, whatever their pixels (comparisons)
+    std::size_t recordLimit = kMaxRecordsInSpan;  // a smaller limit for tests
 };
 
 struct PlotResult {
@@ -151,9 +156,6 @@ struct PlotResult {
 };
 
 inline constexpr double kMaxNumberOfDays = 36500;
-// A plot holds the records within its span until it is drawn; once it finds more than this many
-// there, it gives a message instead of a picture.
-inline constexpr std::size_t kMaxRecordsInSpan = 2'000'000;
 
 // Everything a press of "Plot" does, as data: reads the history named in `in.historyPath`.
 PlotResult ComputePlot(const PlotInputs& in);

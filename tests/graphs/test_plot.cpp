@@ -285,6 +285,29 @@ TEST(PlotLabels, DayNumbersEveryTenDaysAndMonthNumbersInRed) {
     EXPECT_EQ(SeenAt(old, 13450 - 90, 6430)->text, " 9 ");
 }
 
+// The limit the message states is the limit applied: as many records in the span as it allows
+// plot, one more is refused with that number; records out of the span do not count.
+TEST(PlotReading, TheRecordLimitIsTheNumberTheMessageStates) {
+    const auto lines = [](int inSpan, int outOfSpan) {
+        std::vector<std::string> v;
+        for (int k = 0; k < outOfSpan; ++k) v.push_back(HistoryLine(3000 + k, 3000 + k));
+        for (int k = 0; k < inSpan; ++k) v.push_back(HistoryLine(4000 + k, 4000 + k));
+        return v;
+    };
+    PlotInputs in = Inputs({Series::Mae});
+    in.recordLimit = 5;
+    const CalendarDate stop = *DateOfDayNumber(4100);
+    in.monthText = std::to_string(stop.month);
+    in.dayText = std::to_string(stop.day);
+    in.yearText = std::to_string(stop.year);
+    EXPECT_EQ(Plot(in, lines(5, 20)).failure, "");
+    const PlotResult over = Plot(in, lines(6, 0));
+    EXPECT_EQ(over.failure.rfind("More than 5 analyses in correc.txt lie within the 180 days", 0),
+              0u)
+        << over.failure;
+    EXPECT_TRUE(over.ops.empty());
+}
+
 TEST(PlotReading, StopsAfterTheLatestDayAndTakesTheTrueMaximum) {
     const std::string beyond = "a b c d e f g h i j k l m n o p q r s t u v w x y z";
     const std::vector<std::string> lines = {HistoryLine(4080, 4090), HistoryLine(3900, 4100),
