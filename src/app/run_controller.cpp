@@ -9,6 +9,7 @@
 #include "analysis/seasonal_pass.h"
 #include "app/file_text.h"
 #include "core/file_io.h"
+#include "platform/file_append.h"
 #include "platform/platform.h"
 #include "schedule/missed_windows.h"
 #include "schedule/run_files.h"
@@ -16,7 +17,7 @@
 namespace corvane {
 
 RunController::RunController(Platform& platform, QObject* parent)
-    : QObject(parent), platform_(platform) {
+    : QObject(parent), platform_(platform), runLog_(AppendOnOwnLine) {
     schedulerTimer_ = new QTimer(this);
     schedulerTimer_->setObjectName(control_name::kSchedulerTimer);
     clockTimer_ = new QTimer(this);
@@ -102,7 +103,7 @@ void RunController::SchedulerTick() {
         // again while its own handler runs, and a message box of the run must not hold up the
         // ticks. A later window then runs at its time even while an earlier run's message is
         // still open (nobody may be at the desk to answer it); that run then stands aside.
-        QueueRun(RunKind::Scheduled);
+        QueueRun(RunKind::Scheduled, WindowHolding(WallTime::FromReading(now), schedule));
     } else {
         CheckMissedWindows(now, schedule);
     }
@@ -126,12 +127,15 @@ void RunController::SchedulerTick() {
 // with catch-up on, the latest such window is made up for by one run at once.
 void RunController::CheckMissedWindows(const ClockReading& now, const ScheduleControls& schedule) {
     if (!previousTick_) return;
-    const std::vector<WallTime> missed = MissedWindows(*previousTick_, now, schedule, &gate_);
-    if (missed.empty()) return;
+    // Every window passed goes into the log (one line for several); only one of the last 24
+    // hours can be caught up.
+    const WindowSpan passed = PassedWindows(*previousTick_, now, schedule, &gate_);
+    if (passed.count == 0) return;
+    const std::vector<WallTime> recent = MissedWindows(*previousTick_, now, schedule, &gate_);
     const WallTime jumpedFrom = WallTime::FromReading(*previousTick_);
-    for (const WallTime& window : missed) Record(MissedWindow(window, jumpedFrom));
-    if (state_.catchUpMissedRuns) {
-        const WallTime& latest = missed.back();
+    Record(MissedWindowSpan(passed.first, passed.last, passed.count, jumpedFrom));
+    if (state_.catchUpMissedRuns && !recent.empty()) {
+        const WallTime& latest = recent.back();
         gate_.MarkFired(latest.year, latest.month, latest.day, latest.secondsOfDay);
         QueueRun(RunKind::CatchUp, latest);
     } else {
@@ -236,6 +240,11 @@ void RunController::QueueRun(RunKind kind, std::optional<WallTime> window) {
 
 void RunController::Run(RunKind kind, std::optional<WallTime> window) {
     if (ended_) return;
+    StandAsideWaitingRuns("a later run began while its message was open");
+    // A scheduled window is taken once its run begins, whatever that run then meets.
+    if (window && (kind == RunKind::Scheduled || kind == RunKind::CatchUp)) {
+        SetStoreProblem(windowProblem_, runLog_.RememberWindow(*window));
+    }
     ++runsInProgress_;
     RunOnce(kind, window, ++runGeneration_);
     --runsInProgress_;
@@ -264,8 +273,11 @@ void RunController::RunOnce(RunKind kind, const std::optional<WallTime>& window,
     }
     const bool withAverages = controls_.includePriorYears;
     if (withAverages) {
+        waiting_.push_back({kind, started, window});
         SeasonalPass();
-        // A later run made while the pass's message was open has written its own files.
+        waiting_.pop_back();
+        // A later run made while the pass's message was open has written its own files; this
+        // one has left its line when it stood aside.
         if (Superseded(generation)) return;
     }
 
@@ -319,33 +331,51 @@ void RunController::ProgramEnded(RunRecord record, const ProgramEnd& end) {
            std::max(0.0, now.WallSeconds() - record.when.WallSeconds()));
     WriteLog(LogLine(record, now));
     if (lastRun_ && lastRun_->outcome == RunOutcome::Running && lastRun_->task == end.task) {
-        lastRun_ = record;
-        lastRunText_ = QString::fromStdString(StatusText(record));
-        emit statusChanged();
+        ShowLastRun(record);
     }
     if (end.crashed || end.code != 0) emit notice(QString::fromStdString(StatusText(record)));
 }
 
 void RunController::Record(const RunRecord& record) {
-    lastRun_ = record;
-    lastRunText_ = QString::fromStdString(StatusText(record));
-    emit statusChanged();
     WriteLog(LogLine(record, record.outcome == RunOutcome::Missed
                                  ? WallTime::FromReading(platform_.Now())
                                  : record.when));
+    ShowLastRun(record);
+}
+
+void RunController::ShowLastRun(const RunRecord& record) {
+    lastRun_ = record;
+    lastRunText_ = QString::fromStdString(StatusText(record));
+    for (const QString* problem : {&logProblem_, &windowProblem_}) {
+        if (!problem->isEmpty()) lastRunText_ += " (" + *problem + ")";
+    }
+    emit statusChanged();
+}
+
+// A problem with the log or the note is told once in a notice when it begins, and stands in the
+// status line for as long as it holds.
+void RunController::SetStoreProblem(QString& problem, const std::string& text) {
+    const QString now = QString::fromStdString(text);
+    if (now == problem) return;
+    problem = now;
+    if (!problem.isEmpty()) emit notice(problem);
+    if (lastRun_) ShowLastRun(*lastRun_);
 }
 
 // The log never stops a run: a line that cannot be written is said in the status line (and
 // once in a notice), never in a message box.
 void RunController::WriteLog(const std::string& line) {
-    const LogWriteResult result = runLog_.Append(line);
-    if (result.problem.empty()) return;
-    if (!logProblemShown_) {
-        logProblemShown_ = true;
-        emit notice(QString::fromStdString(result.problem));
+    SetStoreProblem(logProblem_, runLog_.Append(line).problem);
+}
+
+void RunController::StandAsideWaitingRuns(const std::string& why) {
+    for (WaitingRun& run : waiting_) {
+        if (run.logged) continue;
+        run.logged = true;
+        RunRecord record = RunNotMade(run.kind, run.started, why);
+        record.window = run.window;
+        Record(record);
     }
-    lastRunText_ += QString::fromStdString(" (" + result.problem + ")");
-    emit statusChanged();
 }
 
 }  // namespace corvane

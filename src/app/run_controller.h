@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/control_values.h"
 #include "app/program_state.h"
@@ -109,7 +110,17 @@ class RunController : public QObject {
     void WriteLog(const std::string& line);
     void UpdateNextRun(const ClockReading* tick = nullptr);
     void CheckMissedWindows(const ClockReading& now, const ScheduleControls& schedule);
-    void CatchUpAtStartUp();
+    // Start-up with the scheduler ON: the windows of the last 24 hours that passed while the
+    // program was not running are logged as missed (the latest caught up when catch-up is on),
+    // and a window open at this moment gets its run, unless the log or the note of the last
+    // window shows it had its run.
+    void AccountForWindowsAtStartUp();
+    // The last-run text: `record`'s status text, then the problems with the log that hold.
+    void ShowLastRun(const RunRecord& record);
+    void SetStoreProblem(QString& problem, const std::string& text);
+    // Runs waiting on their seasonal-pass message stand aside for a later run or the end of the
+    // program: each gets its "not made" line once.
+    void StandAsideWaitingRuns(const std::string& why);
     bool Superseded(unsigned generation) const { return generation != runGeneration_ || ended_; }
     // The seasonal pass before a run or for Test: shows its message, keeps its averages.
     void SeasonalPass();
@@ -131,7 +142,15 @@ class RunController : public QObject {
     std::optional<double> nextRunStart_;  // wall seconds of the window the text names
     std::optional<RunRecord> lastRun_;
     RunLog runLog_;
-    bool logProblemShown_ = false;
+    QString logProblem_;     // why the log cannot be written, while that holds
+    QString windowProblem_;  // why the note of the last window cannot be written
+    struct WaitingRun {
+        RunKind kind;
+        WallTime started;
+        std::optional<WallTime> window;
+        bool logged = false;
+    };
+    std::vector<WaitingRun> waiting_;           // runs inside their seasonal-pass message, nested
     std::optional<ClockReading> previousTick_;  // while the scheduler is ON
     int runsInProgress_ = 0;                    // runs waiting on a message box, nested
     unsigned runGeneration_ = 0;                // counts runs begun; a run begun later supersedes

@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "schedule/missed_windows.h"
 #include "schedule/run_log_scan.h"
+#include "schedule/start_up_windows.h"
 #include "viewers/viewer_actions.h"
 
 namespace corvane {
@@ -78,27 +79,37 @@ bool RunController::StartUp() {
         Run(RunKind::Request);
         return true;
     }
-    if (state_.schedulerOn && state_.catchUpMissedRuns) CatchUpAtStartUp();
+    if (state_.schedulerOn) AccountForWindowsAtStartUp();
     return false;
 }
 
-// Started after today's window passed without its run (the program was not running then): one
-// catch-up run, made once the event loop runs, that is, once the window is shown.
-void RunController::CatchUpAtStartUp() {
-    const ClockReading now = platform_.Now();
-    const WallTime today = WallTime::FromReading(now);
-    WallTime midnight = today;
-    midnight.secondsOfDay = 0;
-    const std::vector<WallTime> passed = WindowsBetween(midnight, today, ScheduleFromControls());
-    if (passed.empty()) return;
-    const WallTime& latest = passed.back();
-    if (!SameDate(latest, today)) return;
-    if (gate_.HasFired(latest.year, latest.month, latest.day, latest.secondsOfDay)) return;
-    const WindowInLog logged = FindWindowInLog(runLog_.RecentText(), latest, latest.secondsOfDay);
-    if (logged.runLogged) return;
-    if (!logged.missLogged) Record(MissedWindow(latest, std::nullopt));
-    gate_.MarkFired(latest.year, latest.month, latest.day, latest.secondsOfDay);
-    QueueRun(RunKind::CatchUp, latest);
+void RunController::AccountForWindowsAtStartUp() {
+    const ClockReading reading = platform_.Now();
+    const WallTime now = WallTime::FromReading(reading);
+    // Two days back: the windows of the last 24 hours, and the lines before them that tell
+    // whether the program was in use then.
+    const std::optional<WallTime> from = WallTime::FromWallSeconds(now.WallSeconds() - 2 * 86400);
+    const StartUpWindows owed = WindowsAtStartUp(
+        now, ScheduleFromControls(), runLog_.TextSince(from.value_or(now)), runLog_.LastWindow());
+    const auto take = [this](const WallTime& w) {
+        gate_.MarkFired(w.year, w.month, w.day, w.secondsOfDay);
+    };
+    for (const WallTime& window : owed.ran) take(window);
+    const std::vector<WallTime>& unrecorded = owed.unrecorded;
+    if (!unrecorded.empty()) {
+        Record(MissedWindowSpan(unrecorded.front(), unrecorded.back(),
+                                static_cast<std::int64_t>(unrecorded.size()), std::nullopt));
+    }
+    // Runs are made once the event loop runs, that is, once the window is shown.
+    if (owed.open) {
+        take(*owed.open);
+        QueueRun(RunKind::Scheduled, owed.open);
+    } else if (state_.catchUpMissedRuns && owed.latestWithoutRun) {
+        take(*owed.latestWithoutRun);
+        QueueRun(RunKind::CatchUp, owed.latestWithoutRun);
+    }
+    // A jump of the clock before the first tick is a jump too.
+    previousTick_ = reading;
 }
 
 bool RunController::CloseProgram() {
@@ -143,6 +154,7 @@ void RunController::Unload() {
                    "Other programs may take Corvane-NB for still running.");
     }
     if (!ended_) {
+        StandAsideWaitingRuns("the program was closed while its message was open");
         ended_ = true;
         emit programEnded();
     }

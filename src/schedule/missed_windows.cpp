@@ -94,4 +94,33 @@ std::vector<WallTime> MissedWindows(const ClockReading& previous, const ClockRea
     return missed;
 }
 
+WindowSpan PassedWindows(const ClockReading& previous, const ClockReading& current,
+                         const ScheduleControls& controls, const FireGate* gate) {
+    WindowSpan span;
+    const double from = WallTime::FromReading(previous).WallSeconds();
+    const WallTime now = WallTime::FromReading(current);
+    const double upTo = now.WallSeconds();
+    if (!(upTo - from > kClockJumpSeconds)) return span;
+    for (double day = std::floor(from / kSecondsPerDay); day <= now.DayNumber(); ++day) {
+        ForEachWindowOfDay(day, controls, [&](const WallTime& start, double openEnd) {
+            const double startWall = start.WallSeconds();
+            if (!(startWall > from && openEnd <= upTo) || Fired(gate, start)) return;
+            // A day's windows come in the order of the hours, which is the order of time.
+            if (span.count == 0 || startWall < span.first.WallSeconds()) span.first = start;
+            if (span.count == 0 || startWall > span.last.WallSeconds()) span.last = start;
+            ++span.count;
+        });
+    }
+    return span;
+}
+
+std::optional<WallTime> WindowHolding(const WallTime& now, const ScheduleControls& controls) {
+    std::optional<WallTime> holding;
+    const double nowWall = now.WallSeconds();
+    ForEachWindowOfDay(now.DayNumber(), controls, [&](const WallTime& start, double openEnd) {
+        if (start.WallSeconds() <= nowWall && nowWall < openEnd) holding = start;
+    });
+    return holding;
+}
+
 }  // namespace corvane

@@ -7,6 +7,7 @@
 // and the minutes text as the fire rule reads them; a window whose S falls outside the day it
 // belongs to (minutes below 0, or far past the hour, or not finite) never opens. Windows are
 // given by their start: the date and S as seconds of the day.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,5 +48,20 @@ inline constexpr double kClockJumpSeconds = 3.0;
 std::vector<WallTime> MissedWindows(const ClockReading& previous, const ClockReading& current,
                                     const ScheduleControls& controls,
                                     const FireGate* gate = nullptr);
+
+// Every window the step from `previous` to `current` passed over, however far back (no 24-hour
+// limit), without those the gate already ran: how many, the first and the last. Counted, not
+// listed, so that a clock set years ahead costs no memory. A normal tick or a step back: none.
+struct WindowSpan {
+    std::int64_t count = 0;
+    WallTime first;
+    WallTime last;
+};
+WindowSpan PassedWindows(const ClockReading& previous, const ClockReading& current,
+                         const ScheduleControls& controls, const FireGate* gate = nullptr);
+
+// The window whose three seconds hold `now`, if any (at most one: windows of different hours
+// lie an hour apart).
+std::optional<WallTime> WindowHolding(const WallTime& now, const ScheduleControls& controls);
 
 }  // namespace corvane

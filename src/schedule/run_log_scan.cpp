@@ -151,12 +151,26 @@ bool ParseEndLine(Cursor c, RunRecord& r) {
 bool ParseMissedLine(Cursor c, LogEntry& entry) {
     RunRecord& r = entry.record;
     r.outcome = RunOutcome::Missed;
-    if (!c.Take("scheduled window ")) return false;
-    const auto window = c.Until(" missed (");
-    if (!window || !c.Take(" missed (")) return false;
-    const std::optional<WallTime> when = Moment(*window, entry.at);
-    if (!when) return false;
-    r.when = *when;
+    if (c.Take("scheduled windows ")) {
+        const auto first = c.Until(" to ");
+        if (!first || !c.Take(" to ")) return false;
+        const std::optional<WallTime> firstWindow = Moment(*first, entry.at);
+        const auto last = c.Until(" missed (");
+        if (!firstWindow || !last || !c.Take(" missed (")) return false;
+        const std::optional<WallTime> lastWindow = Moment(*last, entry.at);
+        const auto count = c.Number();
+        if (!lastWindow || !count || *count < 2 || !c.Take(" windows, ")) return false;
+        r.firstWindow = *firstWindow;
+        r.when = *lastWindow;
+        r.windowCount = *count;
+    } else {
+        if (!c.Take("scheduled window ")) return false;
+        const auto window = c.Until(" missed (");
+        if (!window || !c.Take(" missed (")) return false;
+        const std::optional<WallTime> when = Moment(*window, entry.at);
+        if (!when) return false;
+        r.when = *when;
+    }
     if (c.Take("the program was not running)")) return c.rest.empty();
     if (!c.Take("clock jumped from ")) return false;
     const auto from = c.Until(" to ");
@@ -239,6 +253,13 @@ WindowInLog FindWindowInLog(std::string_view text, const WallTime& date, double 
         const RunRecord& r = e.record;
         if (e.type == LogEntry::Type::Missed) {
             if (SameDate(r.when, date) && r.when.secondsOfDay == whole) found.missLogged = true;
+            // A line for several windows covers every window from its first to its last.
+            WallTime window = date;
+            window.secondsOfDay = whole;
+            if (r.windowCount > 1 && r.firstWindow.WallSeconds() <= window.WallSeconds() &&
+                window.WallSeconds() <= r.when.WallSeconds()) {
+                found.missLogged = true;
+            }
             return;
         }
         if (e.type != LogEntry::Type::RunStart) return;

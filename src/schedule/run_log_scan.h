@@ -16,7 +16,8 @@ struct LogEntry {
     WallTime at;  // the line's timestamp
     // RunStart: EndNotSeen, CouldNotStart or NotMade with kind, when (= at), task, window and
     // message. RunEnd: Exited or Crashed with task, code and seconds. Missed: Missed with when
-    // (the window's start) and jumpedFrom.
+    // (the window's start; the last window's for a line naming several), jumpedFrom, and
+    // windowCount with firstWindow when the line names several windows.
     RunRecord record;
 };
 

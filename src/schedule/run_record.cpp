@@ -87,6 +87,16 @@ RunRecord MissedWindow(const WallTime& windowStart, std::optional<WallTime> jump
     return r;
 }
 
+RunRecord MissedWindowSpan(const WallTime& first, const WallTime& last, std::int64_t count,
+                           std::optional<WallTime> jumpedFrom) {
+    RunRecord r = MissedWindow(last, std::move(jumpedFrom));
+    if (count > 1) {
+        r.windowCount = count;
+        r.firstWindow = first;
+    }
+    return r;
+}
+
 void EndRun(RunRecord& record, bool crashed, int code, double seconds) {
     record.outcome = crashed ? RunOutcome::Crashed : RunOutcome::Exited;
     record.code = code;
@@ -95,9 +105,12 @@ void EndRun(RunRecord& record, bool crashed, int code, double seconds) {
 
 std::string StatusText(const RunRecord& r) {
     if (r.outcome == RunOutcome::Missed) {
-        return "Missed run: " + DisplayText(r.when) +
-               (r.jumpedFrom ? " (the computer was asleep or the clock was set forward)"
-                             : " (the program was not running)");
+        const std::string which =
+            r.windowCount > 1 ? "Missed runs: " + std::to_string(r.windowCount) + " windows from " +
+                                    DisplayText(r.firstWindow) + " to " + DisplayText(r.when)
+                              : "Missed run: " + DisplayText(r.when);
+        return which + (r.jumpedFrom ? " (the computer was asleep or the clock was set forward)"
+                                     : " (the program was not running)");
     }
     std::string text = "Last run: " + DisplayText(r.when) + ", " + RunKindName(r.kind) + " run";
     const std::string program = std::string(": ") + kProgram;
@@ -147,9 +160,15 @@ std::string LogLine(const RunRecord& r, const WallTime& at) {
         case RunOutcome::NotMade:
             return line + RunPhrase(r, at, false) + " not made: " + OneLine(r.message);
         case RunOutcome::Missed:
-            line += "scheduled window " + MomentText(r.when, at) + " missed ";
-            if (!r.jumpedFrom) return line + "(the program was not running)";
-            return line + "(clock jumped from " + MomentText(*r.jumpedFrom, at) + " to " +
+            if (r.windowCount > 1) {
+                line += "scheduled windows " + MomentText(r.firstWindow, at) + " to " +
+                        MomentText(r.when, at) + " missed (" + std::to_string(r.windowCount) +
+                        " windows, ";
+            } else {
+                line += "scheduled window " + MomentText(r.when, at) + " missed (";
+            }
+            if (!r.jumpedFrom) return line + "the program was not running)";
+            return line + "clock jumped from " + MomentText(*r.jumpedFrom, at) + " to " +
                    TimeText(at) + ")";
     }
     return line;

@@ -49,6 +49,10 @@ struct RunRecord {
     // Missed: the clock reading before the jump that stepped over the window; empty when the
     // window passed while the program was not running.
     std::optional<WallTime> jumpedFrom;
+    // Missed: how many windows the record stands for; when more than one, `when` is the last of
+    // them and `firstWindow` the first.
+    std::int64_t windowCount = 1;
+    WallTime firstWindow;
 };
 
 RunRecord StartedRun(RunKind kind, const WallTime& when, std::int64_t task,
@@ -56,6 +60,9 @@ RunRecord StartedRun(RunKind kind, const WallTime& when, std::int64_t task,
 RunRecord FailedStart(RunKind kind, const WallTime& when, std::string reason);
 RunRecord RunNotMade(RunKind kind, const WallTime& when, std::string message);
 RunRecord MissedWindow(const WallTime& windowStart, std::optional<WallTime> jumpedFrom);
+// `count` windows missed, the first and last given (one line in the log for all of them).
+RunRecord MissedWindowSpan(const WallTime& first, const WallTime& last, std::int64_t count,
+                           std::optional<WallTime> jumpedFrom);
 // A watched run's end: Running becomes Exited or Crashed.
 void EndRun(RunRecord& record, bool crashed, int code, double seconds);
 

@@ -78,6 +78,13 @@ TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
     EXPECT_EQ(Dir::Read("cvrt.txt"),
               "c:\\fc\r\nAtlanta\r\n15531\r\n6793\r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n 0 \r\n");
     EXPECT_FALSE(controller->Ended());
+    // The run that stood aside left its line when the later run began.
+    const std::string log = Dir::Read("corvanelog.txt");
+    EXPECT_NE(log.find("2021-02-19 02:30:00  scheduled run not made: a later run began while its "
+                       "message was open\r\n2021-02-20 02:30:00  scheduled run started"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("not made", log.find("not made") + 1), std::string::npos) << log;
 }
 
 TEST_F(RunControllerTest, ClickedRunWaitsForItsOwnMessageButNotForAnother) {

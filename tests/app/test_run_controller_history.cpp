@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 #include "app/run_controller.h"
@@ -103,19 +106,17 @@ TEST_F(RunHistoryTest, ClockJumpOverAWindowIsLoggedAndCaughtUpOnlyWhenAskedFor) 
     }
 }
 
-TEST_F(RunHistoryTest, JumpOfDaysCatchesUpOnlyTheWindowOfTheLastDay) {
+TEST_F(RunHistoryTest, JumpOfDaysLogsEveryWindowAndCatchesUpOnlyTheLast) {
     platform.SetClock(2021, 2, 19, 3600);
     Start(true);
     TickAt(19, 3600);
     TickAt(21, 9 * 3600);  // two days asleep
     const std::string log = Log();
+    // One line for the three windows passed, the first and the last named.
     EXPECT_TRUE(Holds(log,
-                      "scheduled window 02:30:00 missed (clock jumped from 2021-02-19 "
-                      "01:00:00 to 09:00:00)"))
+                      "2021-02-21 09:00:00  scheduled windows 2021-02-19 02:30:00 to 02:30:00 "
+                      "missed (3 windows, clock jumped from 2021-02-19 01:00:00 to 09:00:00)"))
         << log;
-    // Windows more than a day old are neither logged as missed nor caught up.
-    EXPECT_FALSE(Holds(log, "2021-02-19 02:30:00")) << log;
-    EXPECT_FALSE(Holds(log, "2021-02-20 02:30:00")) << log;
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_TRUE(Holds(log, "2021-02-21 09:00:00  catch-up run started (window 02:30:00 missed)"));
 }
@@ -210,6 +211,89 @@ TEST_F(RunHistoryTest, LogThatCannotBeWrittenNeverStopsARun) {
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(Holds(controller->LastRunText().toStdString(), "corvanelog.txt"));
+}
+
+// Started in the last second of a window: the window runs then, once, with catch-up on or off.
+TEST_F(RunHistoryTest, StartedInsideAWindowRunsItOnce) {
+    for (bool catchUp : {false, true}) {
+        SCOPED_TRACE(catchUp ? "catch-up on" : "catch-up off");
+        Dir dir;
+        platform.starts.clear();
+        platform.SetClock(2021, 2, 20, kAt + 2.2);
+        Start(catchUp);
+        ASSERT_EQ(platform.starts.size(), 1u);
+        EXPECT_TRUE(Holds(Log(), "2021-02-20 02:30:02  scheduled run started")) << Log();
+        TickAt(20, kAt + 2.9);
+        TickAt(20, kAt + 4);
+        TickAt(20, kAt + 600);
+        EXPECT_EQ(platform.starts.size(), 1u);
+        EXPECT_FALSE(Holds(Log(), "missed")) << Log();
+        EXPECT_EQ(Dir::Read("corvanewindow.txt"), "2021-02-20 02:30:00\r\n");
+    }
+}
+
+// Restarted within the window after its run: whatever became of the log (gone, renamed, torn,
+// unwritable), the note of the last window keeps the window from running twice.
+TEST_F(RunHistoryTest, RestartInsideTheWindowAfterItsRunRunsNothing) {
+    const std::function<void()> logFates[] = {
+        [] {},
+        [] { std::filesystem::rename("corvanelog.txt", "corvanelog.old.txt"); },
+        [] { std::filesystem::remove("corvanelog.txt"); },
+        [] {
+            std::filesystem::remove("corvanelog.txt");
+            std::filesystem::create_directory("corvanelog.txt");
+        },
+    };
+    for (std::size_t k = 0; k < std::size(logFates); ++k) {
+        SCOPED_TRACE(k);
+        Dir dir;
+        platform.starts.clear();
+        platform.SetClock(2021, 2, 20, kAt - 1);
+        Start(true);
+        TickAt(20, kAt + 0.4);
+        ASSERT_EQ(platform.starts.size(), 1u);
+        controller.reset();
+        logFates[k]();
+        platform.SetClock(2021, 2, 20, kAt + 1.5);
+        Start(true);
+        TickAt(20, kAt + 2.5);
+        EXPECT_EQ(platform.starts.size(), 1u);
+        // And the note alone, the log gone: no second run after the window either.
+        controller.reset();
+        platform.SetClock(2021, 2, 20, 9 * 3600);
+        Start(true);
+        EXPECT_EQ(platform.starts.size(), 1u);
+    }
+}
+
+// A log that cannot be written is named in the status line once, however many lines are lost,
+// and for as long as it cannot be written.
+TEST_F(RunHistoryTest, ALogProblemIsShownOnceForAsLongAsItHolds) {
+    platform.SetClock(2021, 2, 20, kAt - 1);
+    std::filesystem::create_directory("corvanelog.txt");
+    Start(false);
+    QSignalSpy told(controller.get(), &RunController::notice);
+    TickAt(20, kAt + 0.4);
+    const auto count = [&] {
+        const std::string text = controller->LastRunText().toStdString();
+        std::size_t n = 0;
+        for (std::size_t at = text.find("corvanelog.txt"); at != std::string::npos;
+             at = text.find("corvanelog.txt", at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count(), 1u) << controller->LastRunText().toStdString();
+    TickAt(21, kAt + 600);  // a missed window logged while rovix.exe runs
+    EXPECT_EQ(count(), 1u) << controller->LastRunText().toStdString();
+    platform.SetClock(2021, 2, 21, kAt + 700);
+    ASSERT_TRUE(platform.EndProgram(platform.running.front().task, false, 0));
+    EXPECT_EQ(count(), 1u) << controller->LastRunText().toStdString();
+    EXPECT_EQ(told.size(), 2);  // the problem once, the missed window once
+    // Once the log can be written again, the problem goes.
+    std::filesystem::remove("corvanelog.txt");
+    controller->RunImmediately();
+    EXPECT_EQ(count(), 0u) << controller->LastRunText().toStdString();
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ class SteppedProgram {
     // ticked at that time: only then can a step of the clock be told from the start.
     ::testing::AssertionResult Start(const std::string& stillAt) {
         SetClock(stillAt);
+        std::error_code ec;
+        fs::remove("corvaneopen.txt", ec);  // left saying "1" by a program that was killed
         pid_ = Spawn();
         if (pid_ <= 0) return ::testing::AssertionFailure() << "the program cannot be started";
         if (!WaitFor([] { return Dir::Read("corvaneopen.txt") == "1\r\n"; }, 30s)) {
@@ -120,7 +122,7 @@ class SteppedProgram {
 
     // The lines of the run log holding `part`.
     static std::vector<std::string> LogLines(const std::string& part) {
-        const std::string text = Dir::Read("corvanelog.txt");
+        const std::string text = Dir::Read("corvanelog.old.txt") + Dir::Read("corvanelog.txt");
         std::vector<std::string> lines;
         for (std::size_t at = 0; at < text.size();) {
             const std::size_t end = text.find("\r\n", at);
@@ -146,6 +148,26 @@ class SteppedProgram {
         return !LogLines("rovix.exe (task " + std::to_string(Task(started)) +
                          ") finished with exit code 0")
                     .empty();
+    }
+
+    // Ends the program (its process group) and every rovix.exe it started that still runs: those
+    // run in sessions of their own and are found by their task numbers in the run log.
+    void Stop() {
+        if (pid_ > 0) {
+            ::kill(-pid_, SIGKILL);
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            pid_ = 0;
+        }
+        std::error_code ec;
+        const fs::path standIn = fs::weakly_canonical("rovix.exe", ec);
+        std::set<long> tasks;
+        for (const std::string& line : LogLines("task ")) tasks.insert(Task(line));
+        for (const long task : tasks) {
+            const fs::path exe = fs::read_symlink("/proc/" + std::to_string(task) + "/exe", ec);
+            if (!ec && exe == standIn) ::kill(static_cast<pid_t>(task), SIGKILL);
+        }
     }
 
     // What the program and its rovix.exe printed.
@@ -196,26 +218,6 @@ class SteppedProgram {
     bool EventLoopWaits() const {
         const std::string wchan = Dir::Read("/proc/" + std::to_string(pid_) + "/wchan");
         return wchan.find("poll") != std::string::npos || wchan.find("select") != std::string::npos;
-    }
-
-    // Ends the program (its process group) and every rovix.exe it started that still runs: those
-    // run in sessions of their own and are found by their task numbers in the run log.
-    void Stop() {
-        if (pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-            pid_ = 0;
-        }
-        std::error_code ec;
-        const fs::path standIn = fs::weakly_canonical("rovix.exe", ec);
-        std::set<long> tasks;
-        for (const std::string& line : LogLines("task ")) tasks.insert(Task(line));
-        for (const long task : tasks) {
-            const fs::path exe = fs::read_symlink("/proc/" + std::to_string(task) + "/exe", ec);
-            if (!ec && exe == standIn) ::kill(static_cast<pid_t>(task), SIGKILL);
-        }
     }
 
     Dir dir_;
@@ -366,7 +368,15 @@ TEST_F(ClockSteps, OpenMessageBoxesNeverStopLaterRuns) {
     ASSERT_TRUE(program.Running()) << program.Output();
     EXPECT_EQ(program.LogLines("scheduled run started").size(), 2u) << program.Log();
     EXPECT_EQ(program.LogLines("rovix.exe (task ").size(), 2u) << program.Log();
-    EXPECT_TRUE(program.LogLines("not made").empty()) << program.Log();
+    // The two runs whose message is still open stood aside, each with its line.
+    const std::vector<std::string> asides = program.LogLines("not made");
+    ASSERT_EQ(asides.size(), 2u) << program.Log();
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_EQ(asides[k], std::string(k == 0 ? "2021-02-20" : "2021-02-21") +
+                                 " 02:30:00  scheduled run not made: a later run began while its "
+                                 "message was open")
+            << program.Log();
+    }
     // The last run's instructions carry the prior-years averages; rovix.exe added its lines.
     const std::string instructions = Dir::Read("cvrt.txt");
     EXPECT_EQ(instructions.rfind("c:\\fc\r\nAtlanta\r\n", 0), 0u) << instructions;
@@ -375,6 +385,100 @@ TEST_F(ClockSteps, OpenMessageBoxesNeverStopLaterRuns) {
     ASSERT_EQ(grown.rfind(history, 0), 0u);
     EXPECT_NE(grown.find("2/22/2021  2:30:0", history.size()), std::string::npos);
     EXPECT_NE(grown.find("2/23/2021  2:30:0", history.size()), std::string::npos);
+}
+
+// The analyses rovix.exe appended on a day between 2 and 3 AM ("2/20/2021  2:"): the window's
+// run, and any catch-up run of it.
+std::size_t AnalysesOf(const std::string& day) {
+    const std::string history = Dir::Read("correc.txt");
+    std::size_t n = 0;
+    for (std::size_t at = history.find(day); at != std::string::npos;
+         at = history.find(day, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+struct RestartCase {
+    const char* name;
+    std::function<void()> betweenRuns;  // what befalls the log while the program is stopped
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+class Restart : public ClockSteps, public ::testing::WithParamInterface<RestartCase> {};
+
+// The window runs; the program is stopped, and started again inside the same window and again
+// after it, with catch-up on: whatever befell the log, the window has made one analysis. The next
+// day's line begins on a line of its own.
+TEST_P(Restart, AroundTheWindowRunsItOnce) {
+    SteppedProgram program;
+    Dir::Write("cvrtinit.txt", Settings(false, true));
+    ASSERT_TRUE(program.Start("2021-02-20 02:29:58"));
+    program.SetClock("@2021-02-20 02:29:59");
+    const auto started = [&] { return program.LogLines("scheduled run started"); };
+    ASSERT_TRUE(program.WaitFor([&] { return !started().empty(); })) << program.Output();
+    ASSERT_TRUE(program.WaitFor([&] { return program.Finished(started().front()); }))
+        << program.Log() << program.Output();
+    const std::string day = "2/20/2021  2:";
+    ASSERT_EQ(AnalysesOf(day), 1u);
+
+    program.Stop();
+    GetParam().betweenRuns();
+    ASSERT_TRUE(program.Start("2021-02-20 02:30:02"));  // held inside the window
+    program.Stop();
+    ASSERT_TRUE(program.Start("2021-02-20 02:40:00"));  // after it
+    EXPECT_EQ(AnalysesOf(day), 1u) << program.Log();
+
+    program.SetClock("@2021-02-21 02:29:59");
+    const auto nextDay = [&] { return program.LogLines("2021-02-21 02:30:0"); };
+    ASSERT_TRUE(program.WaitFor([&] { return !nextDay().empty(); })) << program.Log();
+    EXPECT_EQ(nextDay().front().rfind("2021-02-21 02:30:0", 0), 0u) << program.Log();
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(AnalysesOf(day), 1u) << program.Log();
+    EXPECT_TRUE(program.LogLines("missed").empty()) << program.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogFates, Restart,
+    ::testing::Values(RestartCase{"Kept", [] {}},
+                      RestartCase{"Rotated",
+                                  [] { fs::rename("corvanelog.txt", "corvanelog.old.txt"); }},
+                      RestartCase{"TornLastLine",
+                                  [] {
+                                      std::string log = Dir::Read("corvanelog.txt");
+                                      Dir::Write("corvanelog.txt", log + "2021-02-20 02:3");
+                                  }},
+                      RestartCase{"Removed", [] { fs::remove("corvanelog.txt"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Started in a window's last second, the clock going: the window is run (or, on a machine too
+// slow to start within that second, logged as missed), never passed over in silence.
+TEST_F(ClockSteps, StartedInTheWindowsLastSecondIsNeverLostInSilence) {
+    SteppedProgram program;
+    Dir::Write("cvrtinit.txt", Settings(false, false));
+    ASSERT_TRUE(program.Start("@2021-02-20 02:30:02"));
+    std::this_thread::sleep_for(2s);
+    const std::size_t runs = program.LogLines("scheduled run started").size();
+    const std::size_t missed =
+        program.LogLines("scheduled window 02:30:00 missed (the program was not running)").size();
+    EXPECT_EQ(runs + missed, 1u) << program.Log() << program.Output();
+}
+
+// A link planted under the log's name is not followed: the file it points to stays as it was,
+// and the run is made all the same.
+TEST_F(ClockSteps, ALinkInTheLogsPlaceIsNotFollowed) {
+    SteppedProgram program;
+    Dir::Write("cvrtinit.txt", Settings(false, false));
+    Dir::Write("../outside.txt", "");
+    fs::create_symlink("../outside.txt", "corvanelog.txt");
+    ASSERT_TRUE(program.Start("2021-02-20 02:29:58"));
+    program.SetClock("@2021-02-20 02:29:59");
+    ASSERT_TRUE(program.WaitFor([] { return AnalysesOf("2/20/2021  2:") == 1; }))
+        << program.Output();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Dir::Read("../outside.txt"), "");
+    EXPECT_TRUE(fs::is_symlink("corvanelog.txt"));
 }
 
 }  // namespace

@@ -325,5 +325,58 @@ TEST(WindowsBetween, TheDayBeforeStartUp) {
     EXPECT_EQ(Texts(WindowsBetween(dayBefore, now, Controls({8}, "0"))), "2026-12-15 08:00:00");
 }
 
+// Every window a long step passed over is counted, not only those of its last day.
+TEST(PassedWindows, CountsEveryWindowOfAStepOverSeveralDays) {
+    struct Case {
+        const char* name;
+        ClockReading previous, current;
+        ScheduleControls controls;
+        std::int64_t count;
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"five days", Reading(2026, 12, 10, 2, 0, 0), Reading(2026, 12, 15, 2, 40, 0),
+         Controls({2}, "30"), 6, "2026-12-10 02:30:00", "2026-12-15 02:30:00"},
+        {"weekdays only", Reading(2026, 12, 10, 2, 0, 0), Reading(2026, 12, 15, 2, 40, 0),
+         Controls({2}, "30", "xxxxx.."), 4, "2026-12-10 02:30:00", "2026-12-15 02:30:00"},
+        {"ten years", Reading(2016, 12, 15, 3, 0, 0), Reading(2026, 12, 15, 3, 0, 0),
+         Controls({0}, "0"), 3652, "2016-12-16 00:00:00", "2026-12-15 00:00:00"},
+        {"one window", Reading(2026, 12, 15, 2, 29, 0), Reading(2026, 12, 15, 2, 40, 0),
+         Controls({2}, "30"), 1, "2026-12-15 02:30:00", "2026-12-15 02:30:00"},
+        {"a normal tick", Reading(2026, 12, 15, 2, 29, 59), Reading(2026, 12, 15, 2, 30, 1),
+         Controls({2}, "30"), 0, "", ""},
+        {"a step back", Reading(2026, 12, 15, 2, 40, 0), Reading(2026, 12, 10, 2, 0, 0),
+         Controls({2}, "30"), 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowSpan span = PassedWindows(c.previous, c.current, c.controls);
+        EXPECT_EQ(span.count, c.count);
+        if (c.count == 0) continue;
+        EXPECT_EQ(TimestampText(span.first), c.first);
+        EXPECT_EQ(TimestampText(span.last), c.last);
+    }
+    // What the gate ran is left out.
+    FireGate gate;
+    gate.MarkFired(2026, 12, 15, 9000);
+    EXPECT_EQ(PassedWindows(Reading(2026, 12, 10, 2, 0, 0), Reading(2026, 12, 15, 2, 40, 0),
+                            Controls({2}, "30"), &gate)
+                  .count,
+              5);
+}
+
+TEST(WindowHolding, OnlyInsideTheThreeSeconds) {
+    const ScheduleControls controls = Controls({0, 2}, "30");
+    for (const auto& [s, holds] : std::vector<std::pair<double, bool>>{
+             {9000 - 0.01, false}, {9000, true}, {9002.99, true}, {9003, false}, {1800, true}}) {
+        const WallTime now = *WallTime::FromWallSeconds(Wall(2026, 12, 15, 0, 0, s));
+        EXPECT_EQ(WindowHolding(now, controls).has_value(), holds) << s;
+    }
+    EXPECT_FALSE(WindowHolding(*WallTime::FromWallSeconds(Wall(2026, 12, 15, 2, 30, 1)),
+                               Controls({2}, "30", "......."))
+                     .has_value());
+}
+
 }  // namespace
 }  // namespace corvane

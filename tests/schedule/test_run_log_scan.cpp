@@ -56,6 +56,10 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
         {MissedWindow(At(2026, 12, 14, 23, 30, 0), At(2026, 12, 14, 23, 0, 0)),
          At(2026, 12, 15, 0, 10, 0), LogEntry::Type::Missed},
         {MissedWindow(start, std::nullopt), At(2026, 12, 15, 8, 0, 5), LogEntry::Type::Missed},
+        {MissedWindowSpan(At(2026, 12, 10, 2, 30, 0), start, 6, At(2026, 12, 9, 23, 0, 0)),
+         At(2026, 12, 15, 2, 40, 0), LogEntry::Type::Missed},
+        {MissedWindowSpan(At(2026, 12, 14, 23, 0, 0), start, 2, std::nullopt),
+         At(2026, 12, 15, 8, 0, 5), LogEntry::Type::Missed},
     };
     for (const Case& c : cases) {
         const std::string line = LogLine(c.record, c.at);
@@ -72,9 +76,58 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
         EXPECT_EQ(r.task, c.record.task);
         EXPECT_EQ(r.code, c.record.code);
         EXPECT_EQ(r.seconds, c.record.seconds);
+        EXPECT_EQ(r.windowCount, c.record.windowCount);
         // The line written for the entry read back is the same line.
         EXPECT_EQ(LogLine(r, e->at), line);
     }
+}
+
+// A line naming several missed windows, as the run history reads it.
+TEST(ParseLogLine, ALineForSeveralMissedWindowsGivesCountFirstAndLast) {
+    struct Case {
+        const char* line;
+        std::int64_t count;
+        const char* first;
+        const char* last;
+        bool jumped;
+    };
+    const Case cases[] = {
+        {"2026-12-15 02:40:00  scheduled windows 2026-12-10 02:30:00 to 02:30:00 missed (6 "
+         "windows, clock jumped from 2026-12-09 23:00:00 to 02:40:00)",
+         6, "2026-12-10 02:30:00", "2026-12-15 02:30:00", true},
+        {"2026-12-15 08:00:05  scheduled windows 2026-12-14 23:00:00 to 2026-12-14 23:00:00 "
+         "missed (2 windows, the program was not running)",
+         2, "2026-12-14 23:00:00", "2026-12-14 23:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::optional<LogEntry> e = ParseLogLine(c.line);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->type, LogEntry::Type::Missed);
+        EXPECT_EQ(e->record.windowCount, c.count);
+        EXPECT_EQ(TimestampText(e->record.firstWindow), c.first);
+        EXPECT_EQ(TimestampText(e->record.when), c.last);
+        EXPECT_EQ(e->record.jumpedFrom.has_value(), c.jumped);
+    }
+    for (const char* damaged : {
+             "2026-12-15 02:40:00  scheduled windows 02:30:00 to 02:30:00 missed (1 windows, "
+             "the program was not running)",
+             "2026-12-15 02:40:00  scheduled windows 02:30:00 missed (3 windows, the program "
+             "was not running)",
+             "2026-12-15 02:40:00  scheduled windows 02:30:00 to 02:30:00 missed (3 windows, "
+             "the program was not",
+         }) {
+        EXPECT_FALSE(ParseLogLine(damaged).has_value()) << damaged;
+    }
+    const RunRecord span =
+        MissedWindowSpan(At(2026, 12, 10, 2, 30, 0), At(2026, 12, 15, 2, 30, 0), 6, std::nullopt);
+    EXPECT_EQ(StatusText(span),
+              "Missed runs: 6 windows from Thu 10 Dec 2026 02:30:00 to Tue 15 Dec 2026 02:30:00 "
+              "(the program was not running)");
+    // The windows between its first and last count as logged.
+    const std::string text = Log({LogLine(span, At(2026, 12, 15, 8, 0, 0))});
+    EXPECT_TRUE(FindWindowInLog(text, At(2026, 12, 12, 0, 0, 0), 9000).missLogged);
+    EXPECT_FALSE(FindWindowInLog(text, At(2026, 12, 9, 0, 0, 0), 9000).missLogged);
 }
 
 TEST(ParseLogLine, ForeignAndDamagedLinesAreNotEntries) {

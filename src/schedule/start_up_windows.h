@@ -1,0 +1,34 @@
+#pragma once
+// What start-up owes the scheduled windows of the last 24 hours, read from the run log and the
+// program's note of the last window that had its run: which passed unrecorded (to be logged as
+// missed), which is the latest without its run (for a catch-up run), and whether a window is
+// open at this moment without its run (to be run now).
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "schedule/fire_rule.h"
+#include "schedule/wall_time.h"
+
+namespace corvane {
+
+struct StartUpWindows {
+    // Closed windows of the last 24 hours with neither a run nor a missed line; oldest first.
+    std::vector<WallTime> unrecorded;
+    // The latest closed window of the last 24 hours without its run.
+    std::optional<WallTime> latestWithoutRun;
+    // The window holding `now`, unless it has had its run.
+    std::optional<WallTime> open;
+    // Windows of the last 24 hours (the open one included) known to have had their run.
+    std::vector<WallTime> ran;
+};
+
+// Windows of an earlier date are owed something only when the program was in use before them
+// (the first line of `logText`, or `lastWindow`, is older). A window has had its run when `logText`
+// holds its run line (see FindWindowInLog) or when it is `lastWindow` or earlier; a window at or
+// before `lastWindow` is never owed anything.
+StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& controls,
+                                std::string_view logText,
+                                const std::optional<WallTime>& lastWindow);
+
+}  // namespace corvane

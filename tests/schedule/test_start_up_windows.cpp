@@ -1,0 +1,149 @@
+// What start-up owes the windows of the last 24 hours: a window run (by the log or by the note
+// of the last window) is owed nothing, a window neither run nor logged is logged as missed, the
+// latest without its run is the one to catch up, and a window open at start-up is run.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "core/day_number.h"
+#include "schedule/start_up_windows.h"
+
+namespace corvane {
+namespace {
+
+WallTime At(int d, int h, int min, double s) {
+    return *WallTime::FromWallSeconds(DayNumber(12, d, 2026) * 86400.0 + 3600.0 * h + 60.0 * min +
+                                      s);
+}
+
+ScheduleControls Controls(int hour, const char* minutes) {
+    ScheduleControls c;
+    c.hourSelected[static_cast<std::size_t>(hour)] = true;
+    c.minutesText = minutes;
+    c.dayChecked.fill(true);
+    return c;
+}
+
+std::string Text(const std::optional<WallTime>& t) { return t ? TimestampText(*t) : "-"; }
+
+const std::string kRanYesterday =
+    "2026-12-14 02:30:00  scheduled run started: period 2026-10-12 to 2026-12-11 (60 days), "
+    "prior years no, task 7\r\n";
+const std::string kRanToday =
+    "2026-12-15 02:30:01  scheduled run started: period 2026-10-13 to 2026-12-12 (60 days), "
+    "prior years no, task 8\r\n";
+const std::string kMissedToday =
+    "2026-12-15 08:00:00  scheduled window 02:30:00 missed (the program was not running)\r\n";
+
+TEST(WindowsAtStartUp, WhatEachWindowIsOwed) {
+    struct Case {
+        const char* name;
+        WallTime now;
+        ScheduleControls controls;
+        std::string log;
+        std::optional<WallTime> note;
+        const char* unrecorded;  // the last unrecorded window, "-" for none
+        std::size_t unrecordedCount;
+        const char* latestWithoutRun;
+        const char* open;
+    };
+    const Case cases[] = {
+        {"today's window passed",
+         At(15, 8, 0, 0),
+         Controls(2, "30"),
+         "",
+         {},
+         "2026-12-15 02:30:00",
+         1,
+         "2026-12-15 02:30:00",
+         "-"},
+        {"its run is in the log",
+         At(15, 8, 0, 0),
+         Controls(2, "30"),
+         kRanToday,
+         {},
+         "-",
+         0,
+         "-",
+         "-"},
+        {"its run is only in the note", At(15, 8, 0, 0), Controls(2, "30"), "", At(15, 2, 30, 0),
+         "-", 0, "-", "-"},
+        {"already logged as missed",
+         At(15, 8, 0, 0),
+         Controls(2, "30"),
+         kMissedToday,
+         {},
+         "-",
+         0,
+         "2026-12-15 02:30:00",
+         "-"},
+        {"the midnight window",
+         At(15, 0, 10, 0),
+         Controls(0, "0"),
+         "",
+         {},
+         "2026-12-15 00:00:00",
+         1,
+         "2026-12-15 00:00:00",
+         "-"},
+        {"started in the window's last second",
+         At(15, 2, 30, 2),
+         Controls(2, "30"),
+         "",
+         {},
+         "-",
+         0,
+         "-",
+         "2026-12-15 02:30:00"},
+        {"restarted in the window after its run", At(15, 2, 30, 2), Controls(2, "30"), "",
+         At(15, 2, 30, 0), "-", 0, "-", "-"},
+        {"restarted in the window, the run logged",
+         At(15, 2, 30, 2),
+         Controls(2, "30"),
+         kRanToday,
+         {},
+         "-",
+         0,
+         "-",
+         "-"},
+        {"yesterday's window, a new installation",
+         At(15, 1, 0, 0),
+         Controls(23, "0"),
+         "",
+         {},
+         "-",
+         0,
+         "-",
+         "-"},
+        {"yesterday's window, the program in use before it",
+         At(15, 1, 0, 0),
+         Controls(23, "0"),
+         kRanYesterday,
+         {},
+         "2026-12-14 23:00:00",
+         1,
+         "2026-12-14 23:00:00",
+         "-"},
+        {"yesterday's window, noted as run", At(15, 1, 0, 0), Controls(23, "0"), kRanYesterday,
+         At(14, 23, 0, 0), "-", 0, "-", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StartUpWindows owed = WindowsAtStartUp(c.now, c.controls, c.log, c.note);
+        EXPECT_EQ(owed.unrecorded.size(), c.unrecordedCount);
+        EXPECT_EQ(Text(owed.unrecorded.empty() ? std::nullopt
+                                               : std::optional<WallTime>(owed.unrecorded.back())),
+                  c.unrecorded);
+        EXPECT_EQ(Text(owed.latestWithoutRun), c.latestWithoutRun);
+        EXPECT_EQ(Text(owed.open), c.open);
+        // A window is either run, or owed, never both.
+        for (const WallTime& ran : owed.ran) {
+            EXPECT_NE(TimestampText(ran), Text(owed.latestWithoutRun));
+            EXPECT_NE(TimestampText(ran), Text(owed.open));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace corvane
