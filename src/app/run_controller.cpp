@@ -235,7 +235,16 @@ void RunController::RunImmediately() {
 
 void RunController::QueueRun(RunKind kind, std::optional<WallTime> window) {
     QMetaObject::invokeMethod(
-        this, [this, kind, window] { Run(kind, window); }, Qt::QueuedConnection);
+        this,
+        [this, kind, window] {
+            // The scheduler's runs take the date of the moment they are made, as a tick would
+            // show it (a run queued at start-up comes before the first tick).
+            if (kind == RunKind::Scheduled || kind == RunKind::CatchUp) {
+                RefreshDateAndClock(platform_.Now());
+            }
+            Run(kind, window);
+        },
+        Qt::QueuedConnection);
 }
 
 void RunController::Run(RunKind kind, std::optional<WallTime> window) {

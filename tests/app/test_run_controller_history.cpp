@@ -9,10 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 
 #include "app/run_controller.h"
+#include "core/day_number.h"
 #include "platform/fake_platform.h"
+#include "schedule/run_log_scan.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -294,6 +297,84 @@ TEST_F(RunHistoryTest, ALogProblemIsShownOnceForAsLongAsItHolds) {
     std::filesystem::remove("corvanelog.txt");
     controller->RunImmediately();
     EXPECT_EQ(count(), 0u) << controller->LastRunText().toStdString();
+}
+
+// A year in one process, each day's window met another way: ticks through it, asleep across
+// it, restarted inside it after its run, closed over it, started in its last second. Every
+// window gets one run, or (asleep or closed, catch-up off) one missed line; none gets two.
+TEST_F(RunHistoryTest, AYearOfSleepsAndRestartsGivesEveryWindowOneRunOrOneMissedLine) {
+    for (bool catchUp : {false, true}) {
+        SCOPED_TRACE(catchUp ? "catch-up on" : "catch-up off");
+        Dir dir;
+        const double first = DayNumber(1, 1, 2021);
+        WallTime date;
+        const auto set = [&](double seconds) {
+            platform.SetClock(date.year, date.month, date.day, seconds);
+        };
+        const auto tick = [&](double seconds) {
+            set(seconds);
+            QMetaObject::invokeMethod(controller->findChild<QTimer*>("Timer1"), "timeout");
+            QCoreApplication::processEvents();
+        };
+        const auto restart = [&](double seconds) {
+            controller.reset();
+            set(seconds);
+            Start(catchUp);
+        };
+        date = *WallTime::FromWallSeconds(first * 86400);
+        set(3600);
+        Start(catchUp);
+        for (int d = 0; d < 365; ++d) {
+            date = *WallTime::FromWallSeconds((first + d) * 86400);
+            switch (d % 5) {
+                case 0:
+                    for (double s : {kAt - 1, kAt + 0.4, kAt + 1.4, kAt + 2.4, kAt + 3.4}) tick(s);
+                    break;
+                case 1:
+                    tick(kAt - 10);
+                    tick(kAt + 600);
+                    break;
+                case 2:
+                    tick(kAt - 1);
+                    tick(kAt + 0.4);
+                    restart(kAt + 1.5);
+                    tick(kAt + 2.5);
+                    break;
+                case 3:
+                    restart(kAt + 7200);
+                    break;
+                case 4:
+                    restart(kAt + 2.5);
+                    tick(kAt + 3.5);
+                    break;
+            }
+            tick(kAt + 3 * 3600);
+        }
+        std::map<std::string, int> runs, missed;
+        const std::string log = Log();
+        for (std::size_t at = 0; at < log.size();) {
+            const std::size_t end = log.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string line = log.substr(at, end - at);
+            at = end + 2;
+            const std::optional<LogEntry> e = ParseLogLine(line);
+            ASSERT_TRUE(e.has_value()) << line;
+            const RunRecord& r = e->record;
+            if (e->type == LogEntry::Type::Missed) {
+                EXPECT_EQ(r.windowCount, 1);
+                ++missed[DateText(r.when)];
+            } else if (e->type == LogEntry::Type::RunStart) {
+                ++runs[DateText(r.kind == RunKind::CatchUp ? *r.window : e->at)];
+            }
+        }
+        for (int d = 0; d < 365; ++d) {
+            const std::string day = DateText(*WallTime::FromWallSeconds((first + d) * 86400));
+            const bool passedUnseen = d % 5 == 1 || d % 5 == 3;
+            SCOPED_TRACE(day);
+            EXPECT_EQ(runs[day], passedUnseen && !catchUp ? 0 : 1);
+            EXPECT_EQ(missed[day], passedUnseen ? 1 : 0);
+        }
+    }
 }
 
 }  // namespace
