@@ -36,7 +36,7 @@ constexpr double kTop = 80;
 constexpr double kBottom = 6380;
 constexpr double kCentre = 3230;
 constexpr double kHeight = 6300;
-// A row of the Fahrenheit grid, half of a Celsius one: a tenth of the height.
+// A row of the Celsius grid (the Fahrenheit grid has rows half as high): a tenth of the height.
 constexpr double kTenthOfHeight = kHeight / 10;
 // The numbers along the axes stand this far above the grid line that they label.
 constexpr double kLabelRaise = 100;
