@@ -9,10 +9,14 @@
 #      std         the C and C++ standard libraries (<vector>, <cstdio>, <math.h>)
 #      intrinsics  the compiler's SIMD headers (<emmintrin.h>, ...)
 #      Qt          Qt's headers (<QWidget>, <QtCore/QString>)
+#      QtCore      Qt Core's headers only: <QtCore/...>, or a <Q...> header that the installed
+#                  Qt keeps in its QtCore include folder (<QObject>, <QTimer>; not <QWidget>)
 #      system      any <...> header: the operating system's, third parties'
 #      generated   headers that the build writes: corvane_version.h, moc and uic output
-#      any         anything
-#    A file under src/ that no row matches is reported too: a new folder gets its own row.
+#    A file under src/ that no row matches is reported too: a new folder or a new group of files
+#    gets its own row, e.g. for the run's pieces in a folder of their own:
+#      "src/run/*  run/ core/ schedule/ analysis/ platform/platform.h QtCore std"
+#    Patterns are bash globs with extended patterns, so @(a*|b.h) names a group of files.
 #
 # 2. POSIX-only headers (unistd.h, sys/*.h, fcntl.h, signal.h, spawn.h, dirent.h, poll.h,
 #    pthread.h) stay out of the code that builds for Windows. They may appear
@@ -26,19 +30,28 @@
 # Inside an #ifdef _WIN32 block (code built only for Windows), the Windows C runtime's own
 # headers of WINDOWS_RUNTIME (<io.h>, <fcntl.h>, <sys/stat.h>, ...) pass both rules.
 
-# Files under src/        may include
+# Files under src/          may include
 RULES=(
-  "src/core/*             core/ std intrinsics"
-  "src/schedule/*         core/ schedule/ std"
-  "src/analysis/*         core/ analysis/ std"
-  "src/graphs/plot.*      core/ graphs/plot.h graphs/graph_load.h std"
-  "src/graphs/graph_load.* core/ graphs/plot.h graphs/graph_load.h std"
-  "src/graphs/*           graphs/ core/ ui/ platform/platform.h Qt std generated"
-  "src/viewers/*          core/ analysis/ viewers/ platform/platform.h std"
-  "src/platform/*         core/ platform/ Qt std system generated"
-  "src/info/*             info/ ui/ Qt std generated"
-  "src/ui/*               ui/ Qt std"
-  "src/app/*              any"
+  "src/core/*                 core/ std intrinsics"
+  "src/schedule/*             core/ schedule/ std"
+  "src/analysis/*             core/ analysis/ std"
+  "src/graphs/plot.*          core/ graphs/plot.h std"
+  "src/graphs/graph_load.*    core/ graphs/graph_load.h std"
+  "src/graphs/graph_choices.h core/ std"
+  "src/graphs/*               graphs/ ui/ platform/platform.h Qt std"
+  "src/viewers/*              core/ viewers/ platform/platform.h std"
+  "src/platform/*             core/ platform/ Qt std system"
+  "src/info/*                 info/ ui/ Qt std generated"
+  "src/ui/*                   ui/ Qt std"
+  # The settings file without Qt; the run controller with Qt Core and no window; the windows.
+  "src/app/settings_file.*    app/settings_file.h graphs/graph_choices.h core/ std"
+  "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h)
+                              app/run_controller.h app/control_values.h app/program_state.h
+                              app/file_text.h app/settings_file.h graphs/graph_choices.h
+                              core/ schedule/ analysis/ viewers/ platform/platform.h QtCore std"
+  "src/app/@(main_window|tray_icon|caption_widgets|program_icon).*
+                              app/ graphs/graph_window.h info/ ui/ Qt std generated"
+  "src/app/main.cpp           app/ platform/qt_platform.h Qt std"
 )
 
 # Folders built only on UNIX (see their CMakeLists.txt), where POSIX headers need no guard.
@@ -50,15 +63,33 @@ GENERATED_HEADERS=(corvane_version.h)
 WINDOWS_RUNTIME=" io.h fcntl.h share.h sys/stat.h sys/types.h windows.h "
 
 set -euo pipefail
+shopt -s extglob
 ROOT=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$ROOT"
+
+# Qt Core's include folder: QTCORE_INCLUDE_DIR, else asked of the installed Qt's qmake, else the
+# usual Debian places. Without it only <QtCore/...> counts as Qt Core.
+find_qtcore_dir() {
+  local q h d
+  if [[ -n ${QTCORE_INCLUDE_DIR:-} ]]; then echo "$QTCORE_INCLUDE_DIR"; return; fi
+  for q in qmake6 qmake; do
+    command -v "$q" >/dev/null 2>&1 || continue
+    h=$("$q" -query QT_INSTALL_HEADERS 2>/dev/null) || continue
+    [[ -d $h/QtCore ]] && { echo "$h/QtCore"; return; }
+  done
+  for d in /usr/include/*/qt6/QtCore /usr/include/qt6/QtCore; do
+    [[ -d $d ]] && { echo "$d"; return; }
+  done
+}
+QTCORE_DIR=$(find_qtcore_dir)
 
 # The C library's own headers (signal.h is C too, but counts as POSIX-only below).
 C_STD=" assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h "
 C_STD+=" math.h setjmp.h stdalign.h stdarg.h stdatomic.h stdbool.h stddef.h stdint.h stdio.h "
 C_STD+=" stdlib.h string.h tgmath.h time.h uchar.h wchar.h wctype.h "
 
-# <name> or "name" -> its kind: project, generated, Qt, std, intrinsics, posix or system.
+# <name> or "name" -> its kind: project, generated, QtCore, Qt (any other), std, intrinsics,
+# posix or system.
 kind_of() {
   local delim=$1 name=$2
   if [[ $delim == '"' ]]; then
@@ -69,6 +100,8 @@ kind_of() {
     return
   fi
   if is_posix "$name"; then echo posix
+  elif [[ $name == QtCore/* || ( -n $QTCORE_DIR && $name != */* && -f $QTCORE_DIR/$name ) ]]
+  then echo QtCore
   elif [[ $name == Q* ]]; then echo Qt
   elif [[ $name =~ ^[a-z_]+$ || $C_STD == *" $name "* ]]; then echo std
   elif [[ $name =~ ^[a-z0-9]*intrin\.h$ ]]; then echo intrinsics
@@ -83,14 +116,17 @@ is_posix() {
   return 1
 }
 
-# The row of RULES for a file, without its pattern; empty when none matches.
+# The row of RULES for a file as "pattern<TAB>words" on one line; empty when none matches. A row
+# may run over several lines.
 allowed_for() {
-  local row pattern words
+  local row pattern
+  local -a words
   for row in "${RULES[@]}"; do
-    read -r pattern words <<<"$row"
+    read -ra words <<<"${row//$'\n'/ }"
+    pattern=${words[0]}
     # shellcheck disable=SC2053  # the pattern is a glob on purpose
     if [[ $1 == $pattern ]]; then
-      echo "$pattern|$words"
+      echo "$pattern"$'\t'"${words[*]:1}"
       return
     fi
   done
@@ -101,9 +137,9 @@ permits() {
   local words=$1 kind=$2 path=$3 w
   for w in $words; do
     case $w in
-      any) return 0 ;;
       system) [[ $kind != project && $kind != generated ]] && return 0 ;;
-      std | Qt | intrinsics | generated) [[ $kind == "$w" ]] && return 0 ;;
+      Qt) [[ $kind == Qt || $kind == QtCore ]] && return 0 ;;
+      std | QtCore | intrinsics | generated) [[ $kind == "$w" ]] && return 0 ;;
       */) [[ $kind == project && $path == "$w"* ]] && return 0 ;;
       *) [[ $kind == project && $path == "$w" ]] && return 0 ;;
     esac
@@ -189,8 +225,8 @@ while IFS=$'\t' read -r file line delim name guarded windows; do
   [[ $file == src/* ]] || continue
   row=$(allowed_for "$file")
   [[ -n $row ]] || continue
-  pattern=${row%%|*}
-  words=${row#*|}
+  pattern=${row%%$'\t'*}
+  words=${row#*$'\t'}
   path=$name
   # A quoted name without a folder is the header next to the file.
   if [[ $kind == project && $name != */* && -e $(dirname "$file")/$name ]]; then
@@ -200,6 +236,9 @@ while IFS=$'\t' read -r file line delim name guarded windows; do
   [[ $kind == posix ]] && kind=system
   if ! permits "$words" "$kind" "$path"; then
     report "$file:$line: includes $shown, which $pattern may not (allowed: $words)"
+    if [[ $kind == Qt && -z $QTCORE_DIR && $words == *QtCore* ]]; then
+      echo "  (Qt's QtCore include folder was not found: set QTCORE_INCLUDE_DIR, or write <QtCore/...>)"
+    fi
   fi
 done < <(list_includes "${files[@]}")
 

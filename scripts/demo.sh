@@ -22,8 +22,15 @@ if [ -L "$demo" ] || { [ -e "$demo" ] && [ ! -f "$demo/$marker" ]; }; then
   exit 1
 fi
 bash scripts/deps.sh
-bash scripts/build.sh
+# The build's own progress goes to a log, shown only when the build fails.
+mkdir -p "${BUILD_DIR:-build}"
 build=$(cd "${BUILD_DIR:-build}" && pwd)
+echo "== Building into $build"
+if ! bash scripts/build.sh >"$build/demo-build.log" 2>&1; then
+  cat "$build/demo-build.log" >&2
+  echo "demo: the build failed (log above, also in $build/demo-build.log)" >&2
+  exit 1
+fi
 corvane=$build/src/app/corvane
 standin=$build/tools/rovix_standin/rovix-standin
 genhistory=$build/tools/genhistory/corvane-genhistory
@@ -38,6 +45,13 @@ cp "$standin" "$demo/rovix.exe"
 yesterday=$(date -d yesterday +%F)
 "$genhistory" --seed 7 --lines 1095 --end-date "$yesterday" --out "$demo/correc.txt"
 cd "$demo"
+# Qt wants a private runtime folder. Where the session has none (root on a fresh machine), the
+# demo gives the program one of its own, so that Qt's warning about it does not bury the results;
+# any other warning still shows.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+  mkdir -m 0700 "$demo/.runtime"
+  export XDG_RUNTIME_DIR=$demo/.runtime
+fi
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "Demo folder: $demo (no settings file yet, so the first-use message shows)"

@@ -127,13 +127,14 @@ SeasonalResult Analyse(CorrectionReader& reader, ReadFailure openFailure,
             result.showFewRecordsMessage = false;
             return result;
         }
-        const double lastDay = ParseNumber(record.Field(7));
-        const double midpoint = (ParseNumber(record.Field(5)) + lastDay) / 2;
+        namespace f = history_field;
+        const double lastDay = record.Number(f::kLastDay);
+        const double midpoint = record.Midpoint();
         if (std::fabs(midpoint - centre) <= kHalfWidth ||
             std::fabs(midpoint - earlierCentre) <= kHalfWidth) {
-            Five v{ParseNumber(record.Field(9)), ParseNumber(record.Field(12)),
-                   ParseNumber(record.Field(13)), ParseNumber(record.Field(15)),
-                   ParseNumber(record.Field(24))};
+            Five v{record.Number(f::kTpcor), record.Number(f::kRangeFactor),
+                   record.Number(f::kTncor), record.Number(f::kDpcor),
+                   record.Number(f::kNblWeight)};
             const bool corrected = midpoint < cutoffDay && v.w > 0;
             if (corrected) {
                 LiteCorrection(v);
@@ -142,7 +143,7 @@ SeasonalResult Analyse(CorrectionReader& reader, ReadFailure openFailure,
             }
             total.Add(v);
             ++result.count;
-            const std::string_view date = record.Field(1);
+            const std::string_view date = record.Field(f::kAnalysisDate);
             result.selection.push_back(
                 {std::string(date), midpoint, v.tp, v.rg, v.tn, v.dp, v.w, corrected});
             AppendDateAndMidpoint(report, date, midpoint, sep);
@@ -151,7 +152,7 @@ SeasonalResult Analyse(CorrectionReader& reader, ReadFailure openFailure,
             report += kCrLf;
         }
         if (reader.AtEnd() || lastDay >= today) {
-            lastDate.assign(record.Field(1));
+            lastDate.assign(record.Field(history_field::kAnalysisDate));
             lastMidpoint = midpoint;
             break;
         }

@@ -128,6 +128,11 @@ void MainWindow::BuildControls(QWidget* client) {
     monthBox_ = AddBox(client, name::kMonth, Twips(1080, 1920, 495, 285), "Month", true);
     dayBox_ = AddBox(client, name::kDay, Twips(1680, 1920, 495, 285), "Day", true);
     clockBox_ = AddBox(client, name::kClock, Twips(2280, 1920, 1095, 285), "Time", true);
+    // The clock changes every second. Filled with the window's own colour under its frame, the
+    // box covers its rectangle, so that a new time repaints the box alone and not the window
+    // and the client area beneath it; it looks the same.
+    clockBox_->setBackgroundRole(QPalette::Window);
+    clockBox_->setAutoFillBackground(true);
     AddLabel(client, "Label7",
              "For experimental purposes, you can disable scheduler and manually set the date.",
              Twips(3480, 1800, 1590, 840));

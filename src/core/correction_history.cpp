@@ -23,9 +23,13 @@ double CorrectionRecord::Number(int n) const {
     return ParseNumber(Field(n));
 }
 
-double CorrectionRecord::Midpoint() const { return (Number(5) + Number(7)) / 2.0; }
+double CorrectionRecord::Midpoint() const {
+    return (Number(history_field::kFirstDay) + Number(history_field::kLastDay)) / 2.0;
+}
 
-double CorrectionRecord::AnalysisLength() const { return Number(7) - Number(5) + 1.0; }
+double CorrectionRecord::AnalysisLength() const {
+    return Number(history_field::kLastDay) - Number(history_field::kFirstDay) + 1.0;
+}
 
 bool CorrectionRecord::IsBlank() const {
     for (int n = 1; n <= kFieldCount; ++n) {
@@ -205,7 +209,7 @@ bool SplitLine(std::string_view line, const ReaderRules& rules, CorrectionRecord
     // The counter as the splitting rule leaves it: one per separating run, trailing included.
     record.fieldCounter = static_cast<int>(std::min<std::size_t>(counter, 1u << 30));
 
-    const std::string_view field3 = record.fieldText[3];
+    const std::string_view field3 = record.Field(history_field::kAmPm);
     bool realign = false;
     if (rules.realign == ReaderRules::Realign::FieldThreeEndsInBf) {
         realign = field3.size() >= 2 && field3.substr(field3.size() - 2) == "bf";
@@ -216,8 +220,9 @@ bool SplitLine(std::string_view line, const ReaderRules& rules, CorrectionRecord
         // The re-alignment writes one field further; only fields holding characters count,
         // so empty fields opened by trailing blanks never make a line fail.
         if (lastFilled + 1 > kMax) return false;
-        const std::size_t top = std::max<std::size_t>(lastFilled + 1, 3);
-        for (std::size_t m = top; m >= 3; --m) record.fieldText[m] = record.fieldText[m - 1];
+        constexpr auto kAmPm = static_cast<std::size_t>(history_field::kAmPm);
+        const std::size_t top = std::max<std::size_t>(lastFilled + 1, kAmPm);
+        for (std::size_t m = top; m >= kAmPm; --m) record.fieldText[m] = record.fieldText[m - 1];
     }
     return true;
 }

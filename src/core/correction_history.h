@@ -22,6 +22,33 @@ struct ReaderRules {
     static ReaderRules LoadStep() { return {false, 2, Realign::FieldThreeNotAmPm}; }
 };
 
+// The fields of a data line that the program reads, by their number after re-alignment. The
+// others (6, 11, 17, 21, 23) are never read.
+namespace history_field {
+inline constexpr int kAnalysisDate = 1;  // date of the run, as the analysis program wrote it
+inline constexpr int kAnalysisTime = 2;  // its time of day
+inline constexpr int kAmPm = 3;          // "AM" or "PM"; absent from lines with 24-hour times
+inline constexpr int kForecastFile = 4;  // name of the forecast file, ending in "nbf"
+inline constexpr int kFirstDay = 5;      // day number of the first forecast day analysed
+inline constexpr int kLastDay = 7;       // day number of the last one
+inline constexpr int kForecastCount = 8;
+// tpcor, tncor and dpcor: correction factors that the seasonal pass hands back.
+inline constexpr int kTpcor = 9;
+inline constexpr int kTncor = 13;
+inline constexpr int kDpcor = 15;
+// Temperatures, in degrees of the record's unit (see kUnitFlag).
+inline constexpr int kTempIntercept = 10;
+inline constexpr int kDewPointOffset = 16;
+inline constexpr int kMae = 18;
+inline constexpr int kPredictedMae = 20;
+inline constexpr int kRawMae = 22;
+// Without unit: the range factor (rgcor), the slope, the light edition's use in percent.
+inline constexpr int kRangeFactor = 12;
+inline constexpr int kSlope = 14;
+inline constexpr int kNblWeight = 24;
+inline constexpr int kUnitFlag = 19;  // "F" for Fahrenheit degrees, anything else Celsius
+}  // namespace history_field
+
 // One data line, split and re-aligned. Field texts are views into the reader's buffer and stay
 // valid until the next call of NextRecord or until the reader is destroyed.
 struct CorrectionRecord {
@@ -34,7 +61,7 @@ struct CorrectionRecord {
     std::string_view Field(int n) const { return fieldText[static_cast<std::size_t>(n)]; }
     // ParseNumber of field n.
     double Number(int n) const;
-    // (firstDay + lastDay) / 2: fields 5 and 7.
+    // (firstDay + lastDay) / 2.
     double Midpoint() const;
     // lastDay - firstDay + 1.
     double AnalysisLength() const;

@@ -26,7 +26,7 @@ LoadOutcome Load(CorrectionReader& reader, const ReadFailure& openFailure,
         if (f.kind == ReadFailure::Kind::BeyondLimits) return out;  // Fahrenheit, marks, Plot
         return missing();
     }
-    out.fahrenheit = rec.Field(19) == "F";
+    out.fahrenheit = rec.Field(history_field::kUnitFlag) == "F";
     return out;
 }
 

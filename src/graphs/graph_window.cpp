@@ -107,184 +107,239 @@ class ColourMarks : public QWidget {
 
 }  // namespace
 
-GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWidget* parent)
-    : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("graphform"));
-    setWindowTitle(QStringLiteral("Graphs of errors and correction factors"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    const Layout lay(dpi);
-    const QFont font = GraphFont(dpi);
-    setFont(font);
-    setFixedSize(lay.Client());
+// The controls that the load step fills and Plot and Exit read.
+struct GraphWindow::Controls {
+    PlotArea* plotArea = nullptr;
+    QLineEdit* historyPath = nullptr;
+    QLineEdit* month = nullptr;
+    QLineEdit* day = nullptr;
+    QLineEdit* year = nullptr;
+    QLineEdit* numDays = nullptr;
+    QPushButton* plot = nullptr;
+    QPushButton* exit = nullptr;
+    QRadioButton* fahrenheit = nullptr;
+    QRadioButton* celsius = nullptr;
+    std::array<QCheckBox*, kSeriesCount> series{};
+    std::array<QLabel*, kSeriesCount> means{};
+    ColourMarks* marks = nullptr;
+};
 
-    auto* marks = new ColourMarks(this);
-    marks->setGeometry(rect());
+namespace {
 
-    const auto label = [&](const char* name, const QString& text, QRect r) {
-        auto* l = new QLabel(text, this);
+// Builds the window's controls at their designed places.
+class ControlBuilder {
+  public:
+    ControlBuilder(QWidget* window, const Layout& lay) : window_(window), lay_(lay) {}
+
+    QLabel* Label(const char* name, const QString& text, QRect r) const {
+        auto* l = new QLabel(text, window_);
         l->setObjectName(QString::fromLatin1(name));
         l->setTextFormat(Qt::PlainText);
         l->setGeometry(r);
         l->setAccessibleName(text);
         return l;
-    };
-    const auto textBox = [&](const char* name, const QString& accessible, QRect r, bool centred) {
-        auto* e = new QLineEdit(this);
+    }
+    QLineEdit* TextBox(const char* name, const QString& accessible, QRect r, bool centred) const {
+        auto* e = new QLineEdit(window_);
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(r);
         e->setAccessibleName(accessible);
         if (centred) e->setAlignment(Qt::AlignCenter);
         return e;
-    };
+    }
     // A button or box whose caption is also its accessible name.
-    const auto place = [](QAbstractButton* b, const char* name, QRect r) {
+    template <typename Button>
+    Button* Place(const QString& caption, const char* name, QRect r) const {
+        auto* b = new Button(caption, window_);
         b->setObjectName(QString::fromLatin1(name));
         b->setAccessibleName(b->text());
         b->setGeometry(r);
-    };
-
-    auto* plotArea = new PlotArea(
-        font, [&platform](const std::string& m) { platform.ShowMessage(m); }, this);
-    plotArea->setObjectName(QStringLiteral("pic"));
-    plotArea->setAccessibleName(QStringLiteral("Graph"));
-    plotArea->setGeometry(lay.Rect(79, 120, 14055, 6800));
-
-    label("Label1", QStringLiteral("Path and name of correction record"),
-          lay.Rect(120, 7080, 2655, 255));
-    auto* historyPathBox = textBox("corpath", QStringLiteral("Path and name of correction record"),
-                                   lay.Rect(120, 7320, 2535, 285), false);
-    label("Label2", QStringLiteral("Latest"), lay.Rect(3285, 7020, 495, 255));
-    label("Label3", QStringLiteral("Month  Day    Year"), lay.Rect(2820, 7260, 1575, 255));
-    auto* monthBox =
-        textBox("montx", QStringLiteral("Month"), lay.Rect(2825, 7500, 375, 285), true);
-    auto* dayBox = textBox("daytx", QStringLiteral("Day"), lay.Rect(3299, 7500, 375, 285), true);
-    auto* yearBox = textBox("yeartx", QStringLiteral("Year"), lay.Rect(3774, 7500, 495, 285), true);
-    label("Label4", QStringLiteral("Number of days"), lay.Rect(2610, 7880, 1215, 255));
-    auto* numDaysBox =
-        textBox("numdays", QStringLiteral("Number of days"), lay.Rect(3774, 7860, 495, 285), true);
-
-    auto* plotButton = new QPushButton(QStringLiteral("Plot"), this);
-    place(plotButton, "Command1", lay.Rect(360, 7680, 975, 400));
-    auto* exitButton = new QPushButton(QStringLiteral("Exit"), this);
-    place(exitButton, "Command2", lay.Rect(1440, 7680, 975, 400));
-
-    QLabel* note =
-        label("Label9",
-              QStringLiteral(
-                  "Date at left is NOT last date on graph.  It shows midpoints of forecast sets."),
-              lay.Rect(4350, 7260, 1380, 855));
-    note->setWordWrap(true);
-    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetTextColour(note, QColor(128, 64, 64));
-    label("Label7", QStringLiteral("Midpoint of forecasts (day in black, month in"),
-          lay.Rect(3951, 6940, 3135, 255));
-    SetTextColour(label("Label6", QStringLiteral("red"), lay.Rect(7113, 6940, 227, 255)),
-                  QColor(255, 0, 0));
-    label("Label8", QStringLiteral(")"), lay.Rect(7350, 6940, 79, 255))
-        ->setAlignment(Qt::AlignCenter);
-    label("Label5", QStringLiteral("Means"), lay.Rect(7680, 7080, 615, 255));
-
-    std::array<QCheckBox*, kSeriesCount> seriesBoxes{};
-    std::array<QLabel*, kSeriesCount> meanLabels{};
-    for (int k = 0; k < kSeriesCount; ++k) {
-        const SeriesInfo& info = SeriesTable()[k];
-        const CheckPlace& at = kCheckPlaces[k];
-        const QString caption = QString::fromLatin1(info.caption);
-        auto* box = new QCheckBox(caption, this);
-        place(box, info.checkName, lay.Rect(at.left, at.top, at.width, 255));
-        SetTextColour(box, ToQColor(info.colour));
-        seriesBoxes[k] = box;
-        auto* mean = new QLabel(this);
+        return b;
+    }
+    QLabel* MeanLabel(const SeriesInfo& info, const CheckPlace& at) const {
+        auto* mean = new QLabel(window_);
         mean->setObjectName(QString::fromLatin1(info.labelName));
         mean->setTextFormat(Qt::PlainText);
         mean->setAlignment(Qt::AlignCenter);
-        mean->setAccessibleName(QStringLiteral("Mean of ") + caption);
-        mean->setGeometry(lay.Rect(at.labelLeft, at.labelTop, 615, 255));
-        meanLabels[k] = mean;
+        mean->setAccessibleName(QStringLiteral("Mean of ") + QString::fromLatin1(info.caption));
+        mean->setGeometry(lay_.Rect(at.labelLeft, at.labelTop, 615, 255));
+        return mean;
     }
 
-    auto* fahrenheitButton = new QRadioButton(QStringLiteral("Fahrenheit"), this);
-    place(fahrenheitButton, "opfar", lay.Rect(11400, 7840, 1095, 255));
-    auto* celsiusButton = new QRadioButton(QStringLiteral("Celsius"), this);
-    place(celsiusButton, "opcel", lay.Rect(12600, 7840, 975, 255));
-    auto* unitButtons = new QButtonGroup(this);
-    unitButtons->addButton(fahrenheitButton);
-    unitButtons->addButton(celsiusButton);
-    fahrenheitButton->setChecked(true);
-    marks->lower();
+  private:
+    QWidget* window_;
+    const Layout& lay_;
+};
 
-    // Load step 1 and 2: the saved choices.
-    numDaysBox->setText(QString::fromStdString(NumDaysText(choices[0])));
-    for (int k = 0; k < kSeriesCount; ++k) {
-        seriesBoxes[k]->setChecked(CheckedState(choices[static_cast<std::size_t>(k) + 1]));
-    }
-    // Step 3: the history in the working directory.
-    historyPathBox->setText(
-        QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/correc.txt")));
-    // Step 4: today's date.
-    const ClockReading now = platform.Now();
-    monthBox->setText(QString::number(now.month));
-    dayBox->setText(QString::number(now.day));
-    yearBox->setText(QString::number(now.year));
-    // Steps 5 to 7: the unit of the first record and the colour marks.
-    const LoadOutcome loaded = LoadHistoryUnit(historyPathBox->text().toStdString());
-    if (!loaded.message.empty()) platform.ShowMessage(loaded.message);
-    plotButton->setEnabled(loaded.plotEnabled);
-    (loaded.fahrenheit ? fahrenheitButton : celsiusButton)->setChecked(true);
-    if (loaded.drawMarks) {
-        std::vector<ColourMarks::Mark> list;
-        for (int k = 0; k < kSeriesCount; ++k) {
-            const CheckPlace& at = kCheckPlaces[k];
-            list.push_back({QPoint(lay.X(at.left - 80), lay.Y(at.top + 115)),
-                            QPoint(lay.X(at.left - 60), lay.Y(at.top + 115)),
-                            seriesBoxes[k]->palette().color(QPalette::WindowText)});
-        }
-        marks->SetMarks(std::move(list));
-    }
+Rgb ToRgb(const QColor& c) {
+    return Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+               static_cast<std::uint8_t>(c.blue())};
+}
 
-    connect(plotButton, &QPushButton::clicked, this, [=, &platform] {
-        PlotInputs in;
-        in.historyPath = historyPathBox->text().toStdString();
-        in.numDaysText = numDaysBox->text().toStdString();
-        in.monthText = monthBox->text().toStdString();
-        in.dayText = dayBox->text().toStdString();
-        in.yearText = yearBox->text().toStdString();
-        in.fahrenheit = fahrenheitButton->isChecked();
-        in.separator = platform.DecimalSeparator();
-        in.pixels = PixelSize{plotArea->contentsRect().width(), plotArea->contentsRect().height()};
-        for (int k = 0; k < kSeriesCount; ++k) {
-            in.checked[k] = seriesBoxes[k]->isChecked();
-            const QColor c = seriesBoxes[k]->palette().color(seriesBoxes[k]->foregroundRole());
-            in.colours[k] =
-                Rgb{static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
-                    static_cast<std::uint8_t>(c.blue())};
-        }
-        const PlotResult result = ComputePlot(in);
-        if (!result.failure.empty()) {
-            platform.ShowMessage(result.failure);
-            return;
-        }
-        plotArea->ShowPlot(result);
-        for (int k = 0; k < kSeriesCount; ++k) {
-            if (!result.captions[k]) continue;
-            const QString mean = QString::fromStdString(*result.captions[k]);
-            meanLabels[k]->setText(mean);
-            // The name says which mean it is; screen readers find the value in the description.
-            meanLabels[k]->setAccessibleDescription(mean.trimmed());
-        }
-    });
-    connect(exitButton, &QPushButton::clicked, this, [=, this] {
-        GraphChoiceList saved{};
-        saved[0] = NumDaysItem(numDaysBox->text().toStdString());
-        for (int k = 0; k < kSeriesCount; ++k) {
-            saved[static_cast<std::size_t>(k) + 1] = CheckedItem(seriesBoxes[k]->isChecked());
-        }
-        emit choicesSaved(saved);
-        close();
-    });
+}  // namespace
+
+GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window), platform_(platform), c_(std::make_unique<Controls>()) {
+    setObjectName(QStringLiteral("graphform"));
+    setWindowTitle(QStringLiteral("Graphs of errors and correction factors"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    BuildControls();
+    Load(choices);
+    connect(c_->plot, &QPushButton::clicked, this, &GraphWindow::Plot);
+    connect(c_->exit, &QPushButton::clicked, this, &GraphWindow::Exit);
 }
 
 GraphWindow::~GraphWindow() = default;
+
+double GraphWindow::Dpi() const { return logicalDpiX() > 0 ? logicalDpiX() : 96; }
+
+void GraphWindow::BuildControls() {
+    const Layout lay(Dpi());
+    const QFont font = GraphFont(Dpi());
+    setFont(font);
+    setFixedSize(lay.Client());
+    const ControlBuilder make(this, lay);
+    Controls& c = *c_;
+
+    c.marks = new ColourMarks(this);
+    c.marks->setGeometry(rect());
+
+    c.plotArea = new PlotArea(
+        font, [this](const std::string& m) { platform_.ShowMessage(m); }, this);
+    c.plotArea->setObjectName(QStringLiteral("pic"));
+    c.plotArea->setAccessibleName(QStringLiteral("Graph"));
+    c.plotArea->setGeometry(lay.Rect(79, 120, 14055, 6800));
+
+    const QString pathName = QStringLiteral("Path and name of correction record");
+    make.Label("Label1", pathName, lay.Rect(120, 7080, 2655, 255));
+    c.historyPath = make.TextBox("corpath", pathName, lay.Rect(120, 7320, 2535, 285), false);
+    make.Label("Label2", QStringLiteral("Latest"), lay.Rect(3285, 7020, 495, 255));
+    make.Label("Label3", QStringLiteral("Month  Day    Year"), lay.Rect(2820, 7260, 1575, 255));
+    c.month = make.TextBox("montx", QStringLiteral("Month"), lay.Rect(2825, 7500, 375, 285), true);
+    c.day = make.TextBox("daytx", QStringLiteral("Day"), lay.Rect(3299, 7500, 375, 285), true);
+    c.year = make.TextBox("yeartx", QStringLiteral("Year"), lay.Rect(3774, 7500, 495, 285), true);
+    make.Label("Label4", QStringLiteral("Number of days"), lay.Rect(2610, 7880, 1215, 255));
+    c.numDays = make.TextBox("numdays", QStringLiteral("Number of days"),
+                             lay.Rect(3774, 7860, 495, 285), true);
+
+    c.plot =
+        make.Place<QPushButton>(QStringLiteral("Plot"), "Command1", lay.Rect(360, 7680, 975, 400));
+    c.exit =
+        make.Place<QPushButton>(QStringLiteral("Exit"), "Command2", lay.Rect(1440, 7680, 975, 400));
+
+    QLabel* note = make.Label(
+        "Label9",
+        QStringLiteral(
+            "Date at left is NOT last date on graph.  It shows midpoints of forecast sets."),
+        lay.Rect(4350, 7260, 1380, 855));
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(note, QColor(128, 64, 64));
+    make.Label("Label7", QStringLiteral("Midpoint of forecasts (day in black, month in"),
+               lay.Rect(3951, 6940, 3135, 255));
+    SetTextColour(make.Label("Label6", QStringLiteral("red"), lay.Rect(7113, 6940, 227, 255)),
+                  QColor(255, 0, 0));
+    make.Label("Label8", QStringLiteral(")"), lay.Rect(7350, 6940, 79, 255))
+        ->setAlignment(Qt::AlignCenter);
+    make.Label("Label5", QStringLiteral("Means"), lay.Rect(7680, 7080, 615, 255));
+
+    for (int k = 0; k < kSeriesCount; ++k) {
+        const SeriesInfo& info = SeriesTable()[k];
+        const CheckPlace& at = kCheckPlaces[k];
+        c.series[k] = make.Place<QCheckBox>(QString::fromLatin1(info.caption), info.checkName,
+                                            lay.Rect(at.left, at.top, at.width, 255));
+        SetTextColour(c.series[k], ToQColor(info.colour));
+        c.means[k] = make.MeanLabel(info, at);
+    }
+
+    c.fahrenheit = make.Place<QRadioButton>(QStringLiteral("Fahrenheit"), "opfar",
+                                            lay.Rect(11400, 7840, 1095, 255));
+    c.celsius = make.Place<QRadioButton>(QStringLiteral("Celsius"), "opcel",
+                                         lay.Rect(12600, 7840, 975, 255));
+    auto* unitButtons = new QButtonGroup(this);
+    unitButtons->addButton(c.fahrenheit);
+    unitButtons->addButton(c.celsius);
+    c.fahrenheit->setChecked(true);
+    c.marks->lower();
+}
+
+void GraphWindow::Load(const GraphChoiceList& choices) {
+    Controls& c = *c_;
+    // Steps 1 and 2: the saved choices.
+    c.numDays->setText(QString::fromStdString(NumDaysText(choices[0])));
+    for (int k = 0; k < kSeriesCount; ++k) {
+        c.series[k]->setChecked(CheckedState(choices[static_cast<std::size_t>(k) + 1]));
+    }
+    // Step 3: the history in the working directory.
+    c.historyPath->setText(
+        QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/correc.txt")));
+    // Step 4: today's date.
+    const ClockReading now = platform_.Now();
+    c.month->setText(QString::number(now.month));
+    c.day->setText(QString::number(now.day));
+    c.year->setText(QString::number(now.year));
+    // Steps 5 to 7: the unit of the first record and the colour marks.
+    const LoadOutcome loaded = LoadHistoryUnit(c.historyPath->text().toStdString());
+    if (!loaded.message.empty()) platform_.ShowMessage(loaded.message);
+    c.plot->setEnabled(loaded.plotEnabled);
+    (loaded.fahrenheit ? c.fahrenheit : c.celsius)->setChecked(true);
+    if (loaded.drawMarks) DrawColourMarks();
+}
+
+void GraphWindow::DrawColourMarks() {
+    const Layout lay(Dpi());
+    std::vector<ColourMarks::Mark> list;
+    for (int k = 0; k < kSeriesCount; ++k) {
+        const CheckPlace& at = kCheckPlaces[k];
+        list.push_back({QPoint(lay.X(at.left - 80), lay.Y(at.top + 115)),
+                        QPoint(lay.X(at.left - 60), lay.Y(at.top + 115)),
+                        c_->series[k]->palette().color(QPalette::WindowText)});
+    }
+    c_->marks->SetMarks(std::move(list));
+}
+
+PlotInputs GraphWindow::PlotInputsFromControls() const {
+    const Controls& c = *c_;
+    PlotInputs in;
+    in.historyPath = c.historyPath->text().toStdString();
+    in.numDaysText = c.numDays->text().toStdString();
+    in.monthText = c.month->text().toStdString();
+    in.dayText = c.day->text().toStdString();
+    in.yearText = c.year->text().toStdString();
+    in.fahrenheit = c.fahrenheit->isChecked();
+    in.separator = platform_.DecimalSeparator();
+    in.pixels = PixelSize{c.plotArea->contentsRect().width(), c.plotArea->contentsRect().height()};
+    for (int k = 0; k < kSeriesCount; ++k) {
+        in.checked[k] = c.series[k]->isChecked();
+        in.colours[k] = ToRgb(c.series[k]->palette().color(c.series[k]->foregroundRole()));
+    }
+    return in;
+}
+
+void GraphWindow::Plot() {
+    const PlotResult result = ComputePlot(PlotInputsFromControls());
+    if (!result.failure.empty()) {
+        platform_.ShowMessage(result.failure);
+        return;
+    }
+    c_->plotArea->ShowPlot(result);
+    for (int k = 0; k < kSeriesCount; ++k) {
+        if (!result.captions[k]) continue;
+        const QString mean = QString::fromStdString(*result.captions[k]);
+        c_->means[k]->setText(mean);
+        // The name says which mean it is; screen readers find the value in the description.
+        c_->means[k]->setAccessibleDescription(mean.trimmed());
+    }
+}
+
+void GraphWindow::Exit() {
+    GraphChoiceList saved{};
+    saved[0] = NumDaysItem(c_->numDays->text().toStdString());
+    for (int k = 0; k < kSeriesCount; ++k) {
+        saved[static_cast<std::size_t>(k) + 1] = CheckedItem(c_->series[k]->isChecked());
+    }
+    emit choicesSaved(saved);
+    close();
+}
 
 }  // namespace corvane

@@ -36,6 +36,10 @@ constexpr double kTop = 80;
 constexpr double kBottom = 6380;
 constexpr double kCentre = 3230;
 constexpr double kHeight = 6300;
+// A row of the Celsius grid (the Fahrenheit grid has rows half as high): a tenth of the height.
+constexpr double kTenthOfHeight = kHeight / 10;
+// The numbers along the axes stand this far above the grid line that they label.
+constexpr double kLabelRaise = 100;
 
 constexpr int Idx(Series s) { return static_cast<int>(s); }
 
@@ -57,23 +61,24 @@ struct GraphRecord {
     std::array<double, kSeriesCount> value{};  // Series order; temperatures in Celsius degrees
 };
 
-// `lastDay` is field 7, which the caller has read already: fields 5 and 7 are read once each for
-// the midpoint and the analysis length.
+// `lastDay` is the record's last day, which the caller has read already: the first and last days
+// are read once each for the midpoint and the analysis length.
 GraphRecord MakeGraphRecord(const CorrectionRecord& rec, double lastDay) {
+    namespace f = history_field;
     GraphRecord g;
-    const double r = rec.Field(19) == "F" ? 1.8 : 1.0;
-    const double firstDay = rec.Number(5);
+    const double r = rec.Field(f::kUnitFlag) == "F" ? 1.8 : 1.0;
+    const double firstDay = rec.Number(f::kFirstDay);
     g.midpoint = (firstDay + lastDay) / 2.0;
-    g.value[Idx(Series::Mae)] = rec.Number(18) / r;
-    g.value[Idx(Series::PredictedMae)] = rec.Number(20) / r;
-    g.value[Idx(Series::RawMae)] = rec.Number(22) / r;
-    g.value[Idx(Series::TempIntercept)] = rec.Number(10) / r;
-    g.value[Idx(Series::RangeFactor)] = rec.Number(12);
-    g.value[Idx(Series::Slope)] = rec.Number(14);
-    g.value[Idx(Series::DewPointOffset)] = rec.Number(16) / r;
+    g.value[Idx(Series::Mae)] = rec.Number(f::kMae) / r;
+    g.value[Idx(Series::PredictedMae)] = rec.Number(f::kPredictedMae) / r;
+    g.value[Idx(Series::RawMae)] = rec.Number(f::kRawMae) / r;
+    g.value[Idx(Series::TempIntercept)] = rec.Number(f::kTempIntercept) / r;
+    g.value[Idx(Series::RangeFactor)] = rec.Number(f::kRangeFactor);
+    g.value[Idx(Series::Slope)] = rec.Number(f::kSlope);
+    g.value[Idx(Series::DewPointOffset)] = rec.Number(f::kDewPointOffset) / r;
     g.value[Idx(Series::AnalysisLength)] = lastDay - firstDay + 1.0;
-    g.value[Idx(Series::ForecastCount)] = rec.Number(8);
-    g.value[Idx(Series::NblWeight)] = rec.Number(24);
+    g.value[Idx(Series::ForecastCount)] = rec.Number(f::kForecastCount);
+    g.value[Idx(Series::NblWeight)] = rec.Number(f::kNblWeight);
     return g;
 }
 
@@ -130,7 +135,8 @@ void DrawAxisNumbers(const PlotInputs& in, double L, OpList& out) {
             case Series::PredictedMae:
             case Series::Mae:
                 for (int i = 0; i <= static_cast<int>(L); ++i) {
-                    out.Text(i == 10 ? 10 : 30, 6280 - 6300 * i / L, PrintForm(i, sep));
+                    out.Text(i == 10 ? 10 : 30, kBottom - kLabelRaise - kHeight * i / L,
+                             PrintForm(i, sep));
                 }
                 break;
             case Series::TempIntercept:
@@ -138,7 +144,7 @@ void DrawAxisNumbers(const PlotInputs& in, double L, OpList& out) {
                 const bool oddOnly = s == Series::DewPointOffset && on(Series::TempIntercept);
                 for (int i = -3; i <= 3; ++i) {
                     if (oddOnly && i % 2 == 0) continue;
-                    out.Text(13500, 3130 - 6300 * i / L, PrintForm(i, sep));
+                    out.Text(13500, kCentre - kLabelRaise - kHeight * i / L, PrintForm(i, sep));
                 }
                 break;
             }
@@ -147,21 +153,22 @@ void DrawAxisNumbers(const PlotInputs& in, double L, OpList& out) {
                 const bool oddOnly = s == Series::Slope && on(Series::RangeFactor);
                 for (int i = -3; i <= 3; ++i) {
                     if (oddOnly && i % 2 == 0) continue;
-                    out.Text(i == 0 ? 13780 : 13700, 3130 - 630 * i, PrintForm(i / 10.0 + 1, sep));
+                    out.Text(i == 0 ? 13780 : 13700, kCentre - kLabelRaise - kTenthOfHeight * i,
+                             PrintForm(i / 10.0 + 1, sep));
                 }
                 break;
             }
             case Series::NblWeight:
-                out.Text(13720, 6280, "0");
+                out.Text(13720, kBottom - kLabelRaise, "0");
                 out.Text(13660, 5650, "10");
                 out.Text(13600, 0, "100");
                 break;
             case Series::ForecastCount:
-                out.Text(13720, 6280, "0");
+                out.Text(13720, kBottom - kLabelRaise, "0");
                 out.Text(13600, 610, "900");
                 break;
             case Series::AnalysisLength:
-                out.Text(13720, 6280, "0");
+                out.Text(13720, kBottom - kLabelRaise, "0");
                 out.Text(13600, 0, "100");
                 break;
         }
@@ -183,9 +190,9 @@ double SeriesY(Series s, double v, double rowSpacing, double u) {
             return kCentre - kHeight * (v - 1);
         case Series::AnalysisLength:
         case Series::NblWeight:
-            return kBottom - v * 630 / 10;
+            return kBottom - v * kTenthOfHeight / 10;
         case Series::ForecastCount:
-            return kBottom - v * 630 / 100;
+            return kBottom - v * kTenthOfHeight / 100;
     }
     return 0;
 }
@@ -305,7 +312,7 @@ bool ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, doubl
             return false;
         }
         ++read;
-        const double lastDay = rec.Number(7);
+        const double lastDay = rec.Number(history_field::kLastDay);
         if (!rec.IsBlank() && !table.Add(MakeGraphRecord(rec, lastDay))) return tooMany();
         if (lastDay >= latestDay || reader.AtEnd()) return table.Settle() || tooMany();
     }
@@ -410,7 +417,7 @@ PlotResult Compute(const PlotInputs& in, const std::string& name, OpenReader ope
 
     const double u = in.fahrenheit ? 1.8 : 1.0;
     const int rows = in.fahrenheit ? 20 : 10;
-    const double s = in.fahrenheit ? 315 : 630;
+    const double s = in.fahrenheit ? kTenthOfHeight / 2 : kTenthOfHeight;
     const double L = in.fahrenheit ? 10 : 5;
     const auto on = [&](Series x) { return in.checked[Idx(x)]; };
 

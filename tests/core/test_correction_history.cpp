@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/correction_history.h"
@@ -57,6 +58,36 @@ TEST(SplitLine, WorkedExamples) {
         EXPECT_EQ(r.Field(7), "5289");
         EXPECT_EQ(r.Field(19), "F");
         EXPECT_EQ(r.Field(24), "62");
+    }
+}
+
+// Each named field of a line written with and without the AM/PM field.
+TEST(SplitLine, NamedFieldsOfARealisticLine) {
+    namespace f = history_field;
+    const std::pair<int, const char*> expected[] = {
+        {f::kAnalysisDate, "5/17/2014"},
+        {f::kAnalysisTime, "2:30:05"},
+        {f::kForecastFile, "Atlanta.nbf"},
+        {f::kFirstDay, "5200"},
+        {f::kLastDay, "5289"},
+        {f::kForecastCount, "87"},
+        {f::kTpcor, ".13624"},
+        {f::kTempIntercept, "-.41"},
+        {f::kRangeFactor, "1.0213"},
+        {f::kTncor, ".0821"},
+        {f::kSlope, ".9934"},
+        {f::kDpcor, "-.0412"},
+        {f::kDewPointOffset, ".35"},
+        {f::kMae, "3.21"},
+        {f::kUnitFlag, "F"},
+        {f::kPredictedMae, "3.05"},
+        {f::kRawMae, "4.4"},
+        {f::kNblWeight, "62"},
+    };
+    for (const std::string& line : {Join(kAmPm, {2}), Join(Without(kAmPm, 2), {2})}) {
+        CorrectionRecord r;
+        ASSERT_TRUE(SplitLine(line, ReaderRules::Full(), r));
+        for (const auto& [field, text] : expected) EXPECT_EQ(r.Field(field), text) << line;
     }
 }
 

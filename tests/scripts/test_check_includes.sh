@@ -29,7 +29,15 @@ cases=(
   "pass                          src/ui/u.cpp          #include \"ui/u.h\"|#include <QWidget>|#include <cmath>"
   "src/ui/u.cpp:1                src/ui/u.cpp          #include \"graphs/graph_window.h\""
   "pass                          src/platform/p.cpp    #include <unistd.h>|#include <sys/stat.h>|#include <QProcess>"
-  "src/app/a.cpp:2               src/app/a.cpp         #include <QWidget>|#include <unistd.h>"
+  "src/app/main_window.cpp:2     src/app/main_window.cpp #include <QWidget>|#include <unistd.h>"
+  "src/app/notes.cpp:1           src/app/notes.cpp     #include <vector>"
+  "pass                          src/app/run_controller.cpp #include <QTimer>|#include <QtCore/QObject>|#include \"schedule/fire_rule.h\""
+  "src/app/run_controller.h:1    src/app/run_controller.h #include <QtWidgets/QWidget>"
+  "src/app/run_controller.h:1    src/app/run_controller.h #include <QWidget>"
+  "src/app/program_state.h:1     src/app/program_state.h #include \"app/tray_icon.h\""
+  "pass                          src/app/settings_file.cpp #include \"app/settings_file.h\"|#include \"core/numbers.h\"|#include <cmath>"
+  "src/app/settings_file.h:1     src/app/settings_file.h #include <QtCore/QString>"
+  "pass                          src/graphs/graph_choices.h #include \"core/line_forms.h\"|#include <array>"
   "src/core/c.cpp:2              src/core/c.cpp        #ifndef _WIN32|#include <unistd.h>|#endif"
   "src/tasks/t.cpp:1             src/tasks/t.cpp       #include <vector>"
   "tests/core/t.cpp:1            tests/core/t.cpp      #include <sys/stat.h>"
@@ -60,15 +68,31 @@ for c in "${cases[@]}"; do
   fi
 done
 
-# The real sources, with a pure module including a window.
+# The real sources, with includes planted where they do not belong: a window in a pure module,
+# widgets and the window in the run controller, Qt in the settings file and the graph choices.
 copy="$work/copy"
 mkdir -p "$copy"
 cp -r "$root/src" "$root/tests" "$root/tools" "$root/bench" "$copy/"
-sed -i '1i #include "app/main_window.h"' "$copy/src/schedule/fire_rule.cpp"
-if out=$(bash "$check" "$copy" 2>&1) || ! grep -q '^src/schedule/fire_rule.cpp:1: ' <<<"$out"; then
-  echo "FAILED: the include planted in src/schedule/fire_rule.cpp went unreported"$'\n'"$out"
+plants=(
+  'src/schedule/fire_rule.cpp       #include "app/main_window.h"'
+  'src/app/run_controller.cpp       #include <QWidget>'
+  'src/app/run_controller_session.cpp #include "app/main_window.h"'
+  'src/app/settings_file.cpp        #include <QString>'
+  'src/graphs/graph_choices.h       #include <QString>'
+)
+for p in "${plants[@]}"; do
+  read -r file text <<<"$p"
+  sed -i "1i $text" "$copy/$file"
+done
+out=$(bash "$check" "$copy" 2>&1) && echo "FAILED: the planted includes passed"$'\n'"$out" &&
   failures=$((failures + 1))
-fi
+for p in "${plants[@]}"; do
+  read -r file text <<<"$p"
+  if ! grep -q "^$file:1: " <<<"$out"; then
+    echo "FAILED: $text planted in $file went unreported"$'\n'"$out"
+    failures=$((failures + 1))
+  fi
+done
 
 if ((failures)); then
   echo "$failures case(s) failed"
