@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <unordered_map>
 
+#include "core/file_io.h"
+#include "schedule/run_log.h"
 #include "schedule/run_log_scan.h"
 
 namespace corvane {
@@ -75,6 +79,34 @@ RunHistory ReadRunHistory(std::string_view oldLogText, std::string_view logText)
     });
     history.rows = std::move(rows);
     return history;
+}
+
+LoadedHistory LoadRunHistory(const std::string& logPath, const std::string& oldLogPath,
+                             std::size_t maxBytes) {
+    LoadedHistory loaded;
+    std::string texts[2];
+    const std::string* paths[2] = {&oldLogPath, &logPath};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& path = *paths[i];
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec) && !ec) {
+            if (i == 1 && texts[0].empty()) {
+                loaded.problem = "The run log " + path +
+                                 " does not exist yet: it begins with the first run.";
+            }
+            continue;
+        }
+        if (const std::string kind = SpecialFileKind(path); !kind.empty()) {
+            loaded.problem = "The run log " + path + " cannot be read: it is " + kind + ".";
+            continue;
+        }
+        texts[i] = ReadFileTail(path, maxBytes);
+        if (texts[i].empty() && !std::filesystem::is_empty(path, ec)) {
+            loaded.problem = "The run log " + path + " cannot be read.";
+        }
+    }
+    loaded.history = ReadRunHistory(texts[0], texts[1]);
+    return loaded;
 }
 
 RowVerdict VerdictOf(const RunRecord& r) {

@@ -2,6 +2,7 @@
 // The run history: every run and missed window the run log holds, one row each, for the Run
 // History window. A run's start line and its end line (joined by task number) make one row.
 // Lines the log never writes (foreign, torn or garbled ones) are counted, not shown.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,17 @@ struct RunHistory {
 // with the unread lines. A line glued onto the end of another (a line cut short by a crash) is
 // read from its timestamp on, the torn part counted as unread.
 RunHistory ReadRunHistory(std::string_view oldLogText, std::string_view logText);
+
+// Reads the old log and the log (at most the last `maxBytes` of each). `problem` says which
+// log could not be read and why, or that there is no log yet; empty when both were read or
+// the old log is simply absent.
+struct LoadedHistory {
+    RunHistory history;
+    std::string problem;
+};
+inline constexpr std::size_t kHistoryReadLimit = 8u << 20;
+LoadedHistory LoadRunHistory(const std::string& logPath, const std::string& oldLogPath,
+                             std::size_t maxBytes = kHistoryReadLimit);
 
 // What a row tells: a problem is anything but a finished run or a run whose end is not known
 // (still running, or the program ended before it).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "schedule/run_history.h"
+#include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
@@ -176,6 +177,31 @@ TEST(VerdictOf, ProblemsAreEverythingButFinishedAndRunning) {
     const std::vector<std::string> expected = {"not made", "could not be started", "missed",
                                                "crashed (signal 11)", "ended with code 3"};
     EXPECT_EQ(problems, expected);
+}
+
+TEST(LoadRunHistory, ReadsBothLogsAndSaysWhichCannotBeRead) {
+    testkit::ScopedWorkDir dir;
+    LoadedHistory loaded = LoadRunHistory("log.txt", "old.txt");
+    EXPECT_TRUE(loaded.history.rows.empty());
+    EXPECT_EQ(loaded.problem, "The run log log.txt does not exist yet: it begins with the first run.");
+
+    dir.Write("old.txt", Log({kStart2}));
+    dir.Write("log.txt", Log({kEnd2, kStart1, kEnd1}));
+    loaded = LoadRunHistory("log.txt", "old.txt");
+    EXPECT_EQ(loaded.problem, "");
+    EXPECT_EQ(Rows(loaded.history),
+              (std::vector<std::string>{"2026-12-14 02:30:00 scheduled ended with code 3 60",
+                                        "2026-12-13 02:30:00 scheduled finished 842"}));
+
+    // Only the end of a long log is read, from the first whole line on.
+    loaded = LoadRunHistory("log.txt", "missing.txt", kEnd1.size() + 4);
+    EXPECT_EQ(loaded.problem, "");
+    EXPECT_EQ(loaded.history.unreadLines, 1);  // the end line without its start
+
+    std::filesystem::create_directory("folder.txt");
+    loaded = LoadRunHistory("folder.txt", "old.txt");
+    EXPECT_EQ(loaded.problem, "The run log folder.txt cannot be read: it is a folder.");
+    EXPECT_EQ(loaded.history.rows.size(), 1u);  // the old log's run, its end unknown
 }
 
 }  // namespace
