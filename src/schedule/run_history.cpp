@@ -42,7 +42,7 @@ std::string Plural(int n, const char* one, const char* many) {
 
 RunHistory ReadRunHistory(std::string_view oldLogText, std::string_view logText) {
     RunHistory history;
-    std::vector<HistoryRow> rows;  // oldest first while reading
+    std::vector<HistoryRow> rows;                        // oldest first while reading
     std::unordered_map<std::int64_t, std::size_t> open;  // task -> row without its end
     for (std::string_view text : {oldLogText, logText}) {
         while (!text.empty()) {
@@ -91,8 +91,8 @@ LoadedHistory LoadRunHistory(const std::string& logPath, const std::string& oldL
         std::error_code ec;
         if (!std::filesystem::exists(path, ec) && !ec) {
             if (i == 1 && texts[0].empty()) {
-                loaded.problem = "The run log " + path +
-                                 " does not exist yet: it begins with the first run.";
+                loaded.problem =
+                    "The run log " + path + " does not exist yet: it begins with the first run.";
             }
             continue;
         }

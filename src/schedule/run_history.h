@@ -54,7 +54,7 @@ std::string OutcomeText(const RunRecord& record);
 struct HistorySummary {
     int days = 30;
     int finished = 0;
-    int failed = 0;   // ended with an error, crashed, could not start, or left correc.txt as it was
+    int failed = 0;  // ended with an error, crashed, could not start, or left correc.txt as it was
     int notMade = 0;
     int missed = 0;
     int endNotLogged = 0;

@@ -104,27 +104,38 @@ TEST(ReadRunHistory, DamagedAndForeignLinesAreCountedNotShown) {
     const std::string torn = kStart2.substr(0, 60);
     const Case cases[] = {
         {"empty logs", "", "", {}, 0},
-        {"blank lines and LF or CR alone", "\n\r\n  \r", kStart1 + "\n" + kEnd1 + "\r",
-         {"2026-12-13 02:30:00 scheduled finished 842"}, 0},
+        {"blank lines and LF or CR alone",
+         "\n\r\n  \r",
+         kStart1 + "\n" + kEnd1 + "\r",
+         {"2026-12-13 02:30:00 scheduled finished 842"},
+         0},
         {"foreign lines and garbage",
          "Corvane log\r\n\xEF\xBB\xBF\xFF\xFE\x01\x02\r\n",
          Log({"hello", kStart1, "2026-12-13 02:40:00  something else", kEnd1}),
          {"2026-12-13 02:30:00 scheduled finished 842"},
          4},
-        {"a line torn by a crash, then the next line glued on", "",
+        {"a line torn by a crash, then the next line glued on",
+         "",
          Log({torn + kCrashStart, kCrashEnd}),
          {"2026-12-14 09:00:00 immediate crashed (signal 11) 2"},
          1},
         {"a torn last line", "", torn, {}, 1},
-        {"an end line whose start is in no log", "", Log({kEnd2, kStart1, kEnd1}),
-         {"2026-12-13 02:30:00 scheduled finished 842"}, 1},
-        {"an end seen only for the latest start of its task", "",
+        {"an end line whose start is in no log",
+         "",
+         Log({kEnd2, kStart1, kEnd1}),
+         {"2026-12-13 02:30:00 scheduled finished 842"},
+         1},
+        {"an end seen only for the latest start of its task",
+         "",
          Log({kStart1, kStart1, kEnd1}),
          {"2026-12-13 02:30:00 scheduled finished 842",
           "2026-12-13 02:30:00 scheduled end not logged"},
          0},
-        {"start in the old log, end in the present one", Log({kStart2}), Log({kEnd2}),
-         {"2026-12-14 02:30:00 scheduled ended with code 3 60"}, 0},
+        {"start in the old log, end in the present one",
+         Log({kStart2}),
+         Log({kEnd2}),
+         {"2026-12-14 02:30:00 scheduled ended with code 3 60"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,14 +154,15 @@ TEST(Summarize, CountsTheRowsOfTheLastThirtyDays) {
             d > 0 ? "2026-12-" + std::string(d < 10 ? "0" : "") + std::to_string(d)
                   : "2026-11-" + std::to_string(30 + d);
         const std::string task = std::to_string(6000 + day);
-        lines.push_back(date + " 02:30:00  scheduled run started: period 2026-10-10 to 2026-12-08 "
-                               "(60 days), prior years no, task " + task);
+        lines.push_back(date +
+                        " 02:30:00  scheduled run started: period 2026-10-10 to 2026-12-08 "
+                        "(60 days), prior years no, task " +
+                        task);
         lines.push_back(date + " 02:40:00  rovix.exe (task " + task +
                         ") finished with exit code 0 after 10 min 0 s");
     }
     // Outside: a run on 16 Nov, 30 days and some hours back, and one after the clock's moment.
-    const std::string old =
-        "2026-11-16 02:30:00  scheduled run: rovix.exe could not be started";
+    const std::string old = "2026-11-16 02:30:00  scheduled run: rovix.exe could not be started";
     const RunHistory history =
         ReadRunHistory(Log({old}), Log(lines) + Log({kStart2, kEnd2, kMissed, kNoEnd}));
     ASSERT_EQ(history.unreadLines, 0);
@@ -167,9 +179,9 @@ TEST(Summarize, CountsTheRowsOfTheLastThirtyDays) {
 }
 
 TEST(VerdictOf, ProblemsAreEverythingButFinishedAndRunning) {
-    const RunHistory history = ReadRunHistory(
-        "", Log({kStart1, kEnd1, kStart2, kEnd2, kCrashStart, kCrashEnd, kMissed, kRequestFailed,
-                 kNotMade, kNoEnd}));
+    const RunHistory history =
+        ReadRunHistory("", Log({kStart1, kEnd1, kStart2, kEnd2, kCrashStart, kCrashEnd, kMissed,
+                                kRequestFailed, kNotMade, kNoEnd}));
     std::vector<std::string> problems;
     for (const HistoryRow& row : history.rows) {
         if (IsProblem(row.record)) problems.push_back(OutcomeText(row.record));
@@ -183,7 +195,8 @@ TEST(LoadRunHistory, ReadsBothLogsAndSaysWhichCannotBeRead) {
     testkit::ScopedWorkDir dir;
     LoadedHistory loaded = LoadRunHistory("log.txt", "old.txt");
     EXPECT_TRUE(loaded.history.rows.empty());
-    EXPECT_EQ(loaded.problem, "The run log log.txt does not exist yet: it begins with the first run.");
+    EXPECT_EQ(loaded.problem,
+              "The run log log.txt does not exist yet: it begins with the first run.");
 
     dir.Write("old.txt", Log({kStart2}));
     dir.Write("log.txt", Log({kEnd2, kStart1, kEnd1}));
