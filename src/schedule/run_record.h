@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "schedule/correc_change.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {
@@ -49,6 +50,8 @@ struct RunRecord {
     // Missed: the clock reading before the jump that stepped over the window; empty when the
     // window passed while the program was not running.
     std::optional<WallTime> jumpedFrom;
+    // Exited with code 0: what became of correc.txt, when it was looked at.
+    std::optional<CorrecChange> correc;
 };
 
 RunRecord StartedRun(RunKind kind, const WallTime& when, std::int64_t task,
