@@ -75,6 +75,10 @@ QString Detail(const RunRecord& r) {
             return r.jumpedFrom ? "The computer was asleep or the clock was set forward (from " +
                                       Text(TimestampText(*r.jumpedFrom)) + ")."
                                 : "The program was not running.";
+        case RunOutcome::Exited:
+            if (r.code != 0 || !r.correc) return {};
+            return IsCorrecProblem(*r.correc) ? Text(CorrecProblemText(*r.correc).substr(6))
+                                              : Text(CorrecLogText(*r.correc).substr(2));
         case RunOutcome::Running:
         case RunOutcome::EndNotSeen:
             return "Task " + QString::number(r.task) +

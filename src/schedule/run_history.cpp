@@ -63,6 +63,7 @@ RunHistory ReadRunHistory(std::string_view oldLogText, std::string_view logText)
                 RunRecord& run = rows[found->second].record;
                 EndRun(run, entry->record.outcome == RunOutcome::Crashed, entry->record.code,
                        entry->record.seconds);
+                run.correc = entry->record.correc;
                 open.erase(found);
                 continue;
             }
@@ -115,6 +116,7 @@ RowVerdict VerdictOf(const RunRecord& r) {
         case RunOutcome::EndNotSeen:
             return RowVerdict::Running;
         case RunOutcome::Exited:
+            if (r.code == 0 && r.correc && IsCorrecProblem(*r.correc)) return RowVerdict::Failed;
             return r.code == 0 ? RowVerdict::Finished : RowVerdict::Failed;
         case RunOutcome::Crashed:
         case RunOutcome::CouldNotStart:
@@ -134,6 +136,9 @@ std::string OutcomeText(const RunRecord& r) {
         case RunOutcome::EndNotSeen:
             return "end not logged";
         case RunOutcome::Exited:
+            if (r.code == 0 && r.correc && IsCorrecProblem(*r.correc)) {
+                return "finished" + CorrecProblemText(*r.correc);
+            }
             return r.code == 0 ? "finished" : "ended with code " + std::to_string(r.code);
         case RunOutcome::Crashed:
             return "crashed (signal " + std::to_string(r.code) + ")";

@@ -48,7 +48,8 @@ inline bool IsProblem(const RunRecord& record) {
 }
 
 // The outcome column: "finished", "ended with code 3", "crashed (signal 11)", "could not be
-// started", "not made", "missed", "end not logged", "finished, but correc.txt gained no line".
+// started", "not made", "missed", "end not logged", "finished, but correc.txt gained no line"
+// (and the other problems of CorrecProblemText).
 std::string OutcomeText(const RunRecord& record);
 
 struct HistorySummary {
