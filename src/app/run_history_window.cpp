@@ -88,6 +88,8 @@ RunHistoryWindow::RunHistoryWindow(Platform& platform, QWidget* parent, std::str
     table_->setTabKeyNavigation(false);
     table_->setWordWrap(false);
     table_->verticalHeader()->setVisible(false);
+    // Rows as high as the program's font needs, at any resolution.
+    table_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() * 3 / 2);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
