@@ -138,6 +138,30 @@ TEST(RunHistoryFilter, OnlyProblemsKeepsFailedMissedAndNotMade) {
     EXPECT_EQ(t.filter.rowCount(), 6);
 }
 
+TEST(RunHistoryModel, WhatBecameOfCorrecTxtIsInTheOutcomeAndItsTip) {
+    RunHistoryModel model;
+    model.SetHistory(
+        ReadRunHistory("", Log({
+                               "2026-12-10 02:30:00  scheduled run started: period 2026-10-07 to "
+                               "2026-12-05 (60 days), prior years no, task 10",
+                               "2026-12-10 02:44:02  rovix.exe (task 10) finished with exit code 0 "
+                               "after 14 min 2 s, correc.txt gained 1 line (analysis 2026-10-07 to "
+                               "2026-12-05, 58 forecasts)",
+                               "2026-12-11 02:30:00  scheduled run started: period 2026-10-08 to "
+                               "2026-12-06 (60 days), prior years no, task 11",
+                               "2026-12-11 02:44:02  rovix.exe (task 11) finished with exit code 0 "
+                               "after 14 min 2 s, but correc.txt gained no line",
+                           })),
+        Now());
+    EXPECT_EQ(Column(model, RunHistoryModel::kOutcome),
+              QStringList({"Problem: finished, but correc.txt gained no line", "finished"}));
+    EXPECT_EQ(Column(model, RunHistoryModel::kOutcome, Qt::ToolTipRole),
+              QStringList({"correc.txt gained no line",
+                           "correc.txt gained 1 line (analysis 2026-10-07 to 2026-12-05, 58 "
+                           "forecasts)"}));
+    EXPECT_EQ(model.Summary(), "Last 30 days: 1 run finished, 1 failed, 0 windows missed.");
+}
+
 TEST(RunHistoryModel, SummaryOnAFixedClock) {
     RunHistoryModel model;
     QStringList seen;
