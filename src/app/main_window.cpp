@@ -14,6 +14,7 @@
 
 #include "app/caption_widgets.h"
 #include "app/run_controller.h"
+#include "app/run_history_window.h"
 #include "corvane_version.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
@@ -256,7 +257,8 @@ void MainWindow::BuildMenus() {
     }
 }
 
-// Options, after Graphs: the opt-in catch-up of missed scheduled runs and the run log.
+// Options, after Graphs: the opt-in catch-up of missed scheduled runs, the run log and the
+// run history.
 void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     QMenu* options = bar->addMenu("Options");
     options->setObjectName("options");
@@ -269,6 +271,9 @@ void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     QAction* log = options->addAction("View Run Log");
     log->setObjectName("viewRunLog");
     connect(log, &QAction::triggered, &controller_, &RunController::ViewRunLog);
+    QAction* history = options->addAction("Run History");
+    history->setObjectName("runHistory");
+    connect(history, &QAction::triggered, this, &MainWindow::OpenRunHistory);
 }
 
 // Below the controls: when the next scheduled run is due and what the last one did.
@@ -396,7 +401,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::CloseSecondaryWindows() {
-    for (const QPointer<QWidget>& w : {graphWindow_, aboutWindow_, helpWindow_}) {
+    for (const QPointer<QWidget>& w : {graphWindow_, aboutWindow_, helpWindow_, historyWindow_}) {
         if (w) w->close();
     }
 }
@@ -411,6 +416,10 @@ void MainWindow::OpenGraphs() {
 
 void MainWindow::OpenAbout() {
     ShowOnce(aboutWindow_, [this] { return new AboutWindow(this); });
+}
+
+void MainWindow::OpenRunHistory() {
+    ShowOnce(historyWindow_, [this] { return new RunHistoryWindow(platform_, this); });
 }
 
 void MainWindow::OpenHelp() {

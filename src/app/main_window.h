@@ -51,6 +51,7 @@ class MainWindow : public QMainWindow {
     void OpenGraphs();
     void OpenAbout();
     void OpenHelp();
+    void OpenRunHistory();
     void CloseSecondaryWindows();
 
     RunController& controller_;
@@ -78,6 +79,7 @@ class MainWindow : public QMainWindow {
     QPointer<QWidget> graphWindow_;
     QPointer<QWidget> aboutWindow_;
     QPointer<QWidget> helpWindow_;
+    QPointer<QWidget> historyWindow_;
 };
 
 }  // namespace corvane

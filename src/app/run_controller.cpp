@@ -310,11 +310,12 @@ void RunController::RunOnce(RunKind kind, const std::optional<WallTime>& window,
     QPointer<RunController> self(this);
     RunRecord record = StartedRun(kind, started, 0, period);
     record.window = window;
-    state_.lastTaskId = platform_.StartProgram(kRetrievalProgram, {},
-                                               [self, record](const ProgramEnd& end) mutable {
-                                                   if (self)
-                                                       self->ProgramEnded(std::move(record), end);
-                                               });
+    // correc.txt as it was before rovix.exe, to tell at its end whether it added a line.
+    const CorrecSnapshot correc = TakeCorrecSnapshot();
+    state_.lastTaskId = platform_.StartProgram(
+        kRetrievalProgram, {}, [self, record, correc](const ProgramEnd& end) mutable {
+            if (self) self->ProgramEnded(std::move(record), end, correc);
+        });
     if (state_.lastTaskId == 0) {
         const std::string problem = platform_.StartProblem(kRetrievalProgram);
         RunRecord failed = FailedStart(kind, started, problem);
@@ -333,16 +334,20 @@ void RunController::RunOnce(RunKind kind, const std::optional<WallTime>& window,
 }
 
 // rovix.exe has ended: the log says how, and the status line too while this was the last run.
-void RunController::ProgramEnded(RunRecord record, const ProgramEnd& end) {
+void RunController::ProgramEnded(RunRecord record, const ProgramEnd& end,
+                                 const CorrecSnapshot& correc) {
     record.task = end.task;
     const WallTime now = WallTime::FromReading(platform_.Now());
     EndRun(record, end.crashed, end.code,
            std::max(0.0, now.WallSeconds() - record.when.WallSeconds()));
+    if (!end.crashed && end.code == 0) record.correc = CompareCorrec(correc);
     WriteLog(LogLine(record, now));
     if (lastRun_ && lastRun_->outcome == RunOutcome::Running && lastRun_->task == end.task) {
         ShowLastRun(record);
     }
-    if (end.crashed || end.code != 0) emit notice(QString::fromStdString(StatusText(record)));
+    if (end.crashed || end.code != 0 || IsCorrecProblem(*record.correc)) {
+        emit notice(QString::fromStdString(StatusText(record)));
+    }
 }
 
 void RunController::Record(const RunRecord& record) {

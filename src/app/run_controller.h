@@ -10,6 +10,7 @@
 
 #include "app/control_values.h"
 #include "app/program_state.h"
+#include "schedule/correc_snapshot.h"
 #include "schedule/fire_rule.h"
 #include "schedule/run_log.h"
 #include "schedule/run_record.h"
@@ -83,7 +84,8 @@ class RunController : public QObject {
     void statusChanged();
     void catchUpChanged(bool on);
     // Something the user should learn of without a message box: a scheduled or catch-up run
-    // that could not start, rovix.exe ending with an error, a window missed.
+    // that could not start, rovix.exe ending with an error or adding no line to correc.txt, a
+    // window missed.
     void notice(const QString& text);
     // Close Program has saved: the main window closes (and then unloads).
     void closeWindowRequested();
@@ -104,7 +106,8 @@ class RunController : public QObject {
     // messages was open.
     void RunOnce(RunKind kind, const std::optional<WallTime>& window, unsigned generation);
     void QueueRun(RunKind kind, std::optional<WallTime> window = {});
-    void ProgramEnded(RunRecord record, const ProgramEnd& end);
+    // `correc`: correc.txt when rovix.exe was started.
+    void ProgramEnded(RunRecord record, const ProgramEnd& end, const CorrecSnapshot& correc);
     // The run log and the status line learn of `record`.
     void Record(const RunRecord& record);
     void WriteLog(const std::string& line);

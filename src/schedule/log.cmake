@@ -1,7 +1,10 @@
 # The run log and what it tells: run records and their texts, missed windows, the log file.
 # Plain standard C++, no Qt.
 add_library(corvane_schedule_log STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/correc_change.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/correc_snapshot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/missed_windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_history.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_log.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_log_scan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_record.cpp

@@ -142,6 +142,12 @@ bool ParseEndLine(Cursor c, RunRecord& r) {
     }
     if (!code || *code < INT32_MIN || *code > INT32_MAX || !c.Take(" after ")) return false;
     r.code = static_cast<int>(*code);
+    // ", correc.txt gained 1 line (...)" or ", but correc.txt ..." after a finished run.
+    if (const std::size_t comma = c.rest.find(','); comma != std::string_view::npos) {
+        if (r.outcome != RunOutcome::Exited || r.code != 0) return false;
+        if (!(r.correc = ParseCorrecLogText(c.rest.substr(comma)))) return false;
+        c.rest = c.rest.substr(0, comma);
+    }
     const std::optional<double> seconds = ParseDuration(c.rest);
     if (!seconds) return false;
     r.seconds = *seconds;
@@ -230,6 +236,7 @@ std::optional<RunRecord> LastRunInLog(std::string_view text) {
                 if (run && run->outcome == RunOutcome::EndNotSeen && run->task == e.record.task) {
                     EndRun(*run, e.record.outcome == RunOutcome::Crashed, e.record.code,
                            e.record.seconds);
+                    run->correc = e.record.correc;
                 }
                 break;
             case LogEntry::Type::Missed:

@@ -120,6 +120,10 @@ std::string StatusText(const RunRecord& r) {
         case RunOutcome::EndNotSeen:
             return text + program + " was started (task " + TaskText(r.task) + ")";
         case RunOutcome::Exited:
+            if (r.code == 0 && r.correc && IsCorrecProblem(*r.correc)) {
+                return text + program + " finished (exit code 0)" + CorrecProblemText(*r.correc) +
+                       " (after " + DurationText(r.seconds) + ")";
+            }
             if (r.code == 0) {
                 return text + program + " finished (exit code 0) after " + DurationText(r.seconds);
             }
@@ -149,8 +153,12 @@ std::string LogLine(const RunRecord& r, const WallTime& at) {
                    TaskText(r.task);
         case RunOutcome::Exited:
         case RunOutcome::Crashed:
-            return line + kProgram + " (task " + TaskText(r.task) + ") " + EndText(r) + " after " +
-                   DurationText(r.seconds);
+            line += std::string(kProgram) + " (task " + TaskText(r.task) + ") " + EndText(r) +
+                    " after " + DurationText(r.seconds);
+            if (r.correc && r.outcome == RunOutcome::Exited && r.code == 0) {
+                line += CorrecLogText(*r.correc);
+            }
+            return line;
         case RunOutcome::CouldNotStart: {
             line += RunPhrase(r, at, false) + ": " + kProgram + " could not be started";
             std::string reason = OneLine(r.message);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "schedule/correc_change.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {
@@ -53,6 +54,8 @@ struct RunRecord {
     // them and `firstWindow` the first.
     std::int64_t windowCount = 1;
     WallTime firstWindow;
+    // Exited with code 0: what became of correc.txt, when it was looked at.
+    std::optional<CorrecChange> correc;
 };
 
 RunRecord StartedRun(RunKind kind, const WallTime& when, std::int64_t task,

@@ -3,12 +3,16 @@
 // rovixjob.txt, decodes the analysis period and appends one analysis line to correc.txt (making
 // the file, with a short preamble and its "  date" header, when there is none yet).
 //
+// With the environment variable ROVIX_STANDIN_NO_LINE set to 1 it reads its job as usual but
+// adds nothing and still exits with 0: a run that says it finished without finding anything.
+//
 // Exit status 0 after a line was added; 2, with a message on standard error, when an instruction
 // file is missing or malformed (nothing is written then); 3 when correc.txt cannot be written.
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -232,6 +236,12 @@ int main() {
     if (refusal) {
         std::cerr << "rovix-standin: " << refusal->message << " Nothing was analysed.\n";
         return 2;
+    }
+
+    if (const char* noLine = std::getenv("ROVIX_STANDIN_NO_LINE");
+        noLine && std::string_view(noLine) == "1") {
+        std::cout << "rovix-standin: analysed nothing, as asked\n";
+        return 0;
     }
 
     std::string history;

@@ -34,11 +34,14 @@
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/run_controller.h"
+#include "app/run_history_window.h"
+#include "core/day_number.h"
 #include "genhistory/history_generator.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
+#include "schedule/run_record.h"
 
 namespace {
 
@@ -129,6 +132,47 @@ class Shooter {
     QString folder_;
     bool ok_ = true;
 };
+
+// A month of the run log up to the demo clock: a scheduled run at 2:30 AM each day, lasting
+// some minutes, with one run that ended with an error, one window missed while the program was
+// not running, one run that added nothing to correc.txt and one immediate run.
+std::string DemoRunLog() {
+    using namespace corvane;
+    std::string log;
+    const auto add = [&](const RunRecord& record, const WallTime& at) {
+        log += LogLine(record, at) + "\r\n";
+    };
+    const double today = DayNumber(5, 18, 2016);
+    std::int64_t task = 3100;
+    for (double day = today - 30; day <= today; ++day) {
+        const WallTime start = *WallTime::FromWallSeconds(day * 86400 + 2.5 * 3600);
+        if (day == today - 5) {
+            add(MissedWindow(start, std::nullopt),
+                *WallTime::FromWallSeconds(day * 86400 + 8 * 3600));
+            continue;
+        }
+        const RunPeriodInfo period{day - 60, day - 1, 60, static_cast<int>(day) % 7 == 0};
+        RunRecord run = StartedRun(RunKind::Scheduled, start, task += 17, period);
+        add(run, start);
+        const double seconds = 600 + static_cast<int>(day) % 5 * 97;
+        EndRun(run, false, day == today - 2 ? 3 : 0, seconds);
+        if (run.code == 0) {
+            run.correc = CorrecChange{CorrecChange::Kind::Gained, 1,
+                                      "analysis " + PeriodDayText(day - 60) + " to " +
+                                          PeriodDayText(day - 1) + ", 58 forecasts"};
+        }
+        if (day == today - 8) run.correc = CorrecChange{CorrecChange::Kind::NoLine, 0, {}};
+        add(run, *WallTime::FromWallSeconds(start.WallSeconds() + seconds));
+    }
+    const WallTime now = *WallTime::FromWallSeconds(today * 86400 + 11 * 3600 + 12 * 60);
+    RunRecord immediate =
+        StartedRun(RunKind::Immediate, now, task += 17, {today - 90, today - 1, 90, true});
+    add(immediate, now);
+    EndRun(immediate, false, 0, 1322);
+    immediate.correc = CorrecChange{CorrecChange::Kind::Gained, 1, {}};
+    add(immediate, *WallTime::FromWallSeconds(now.WallSeconds() + 1322));
+    return log;
+}
 
 // One situation in which the program shows messages: files put into a fresh folder, then an
 // action on the started main window.
@@ -350,6 +394,13 @@ int main(int argc, char** argv) {
         Settle();
         Click(graph, "Command1");
         shooter.Save(&graph, QStringLiteral("graph"));
+
+        Write("corvanelog.txt", DemoRunLog());
+        corvane::RunHistoryWindow history(platform);
+        history.show();
+        Settle();
+        shooter.Save(&history, QStringLiteral("run-history"));
+        history.hide();
 
         corvane::AboutWindow about;
         shooter.Save(&about, QStringLiteral("about"));

@@ -1,0 +1,152 @@
+// The Run History window on a prepared log, read as a screen reader reads it: through the
+// accessibility tree of its table. It follows the log while open, and Options > Run History
+// opens it once.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTableView>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/run_controller.h"
+#include "app/run_history_window.h"
+#include "platform/fake_platform.h"
+#include "support/run_events.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Dir = testkit::ScopedWorkDir;
+
+std::string Log(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+const std::string kOld = Log({
+    "2026-12-13 02:30:00  scheduled run started: period 2026-10-10 to 2026-12-08 (60 days), "
+    "prior years no, task 4700",
+});
+const std::string kLog = Log({
+    "2026-12-13 02:44:02  rovix.exe (task 4700) finished with exit code 0 after 14 min 2 s",
+    "2026-12-14 02:30:00  scheduled run started: period 2026-10-11 to 2026-12-09 (60 days), "
+    "prior years yes, task 4711",
+    "2026-12-14 02:31:00  rovix.exe (task 4711) ended with exit code 3 after 1 min 0 s",
+    "2026-12-15 08:00:05  scheduled window 02:30:00 missed (the program was not running)",
+    "\x01\x02 not a line of the log",
+});
+
+// Every cell of the table as the accessibility tree gives it, row by row, "|" between cells.
+std::vector<std::string> AccessibleRows(QTableView& table) {
+    std::vector<std::string> rows;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&table);
+    if (!iface || !iface->tableInterface()) return rows;
+    QAccessibleTableInterface* t = iface->tableInterface();
+    for (int r = 0; r < t->rowCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            QAccessibleInterface* cell = t->cellAt(r, c);
+            row += (c ? "|" : "") + (cell ? cell->text(QAccessible::Name).toStdString() : "?");
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+class RunHistoryWindowTest : public ::testing::Test {
+  protected:
+    RunHistoryWindowTest() {
+        platform.SetClock(2026, 12, 15, 12 * 3600);
+        Dir::Write("corvanelog.old.txt", kOld);
+        Dir::Write("corvanelog.txt", kLog);
+    }
+    Dir dir;
+    FakePlatform platform;
+};
+
+TEST_F(RunHistoryWindowTest, ScreenReadersReadEveryCellAndTheSummary) {
+    RunHistoryWindow window(platform);
+    window.show();
+    const std::vector<std::string> all = {
+        "2026-12-15 02:30:00|scheduled|none|none|Problem: missed|none",
+        "2026-12-14 02:30:00|scheduled|2026-10-11 to 2026-12-09 (60 days)|yes|"
+        "Problem: ended with code 3|1 min 0 s",
+        "2026-12-13 02:30:00|scheduled|2026-10-10 to 2026-12-08 (60 days)|no|finished|14 min 2 s",
+    };
+    EXPECT_EQ(AccessibleRows(window.Table()), all);
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&window.Table());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->text(QAccessible::Name), "Runs, newest first");
+    const QList<QAccessibleInterface*> headers =
+        table->tableInterface()->cellAt(0, 4)->tableCellInterface()->columnHeaderCells();
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers[0]->text(QAccessible::Name), "Outcome");
+
+    auto* summary = window.findChild<QLabel*>("summary");
+    ASSERT_NE(summary, nullptr);
+    const QString expected =
+        "Last 30 days: 1 run finished, 1 failed, 1 window missed. 1 line of the run log could "
+        "not be read.";
+    EXPECT_EQ(summary->text(), expected);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name), expected);
+
+    window.findChild<QCheckBox*>("onlyProblems")->click();
+    EXPECT_EQ(AccessibleRows(window.Table()),
+              std::vector<std::string>(all.begin(), all.begin() + 2));
+}
+
+TEST_F(RunHistoryWindowTest, FollowsTheLogWhileOpen) {
+    RunHistoryWindow window(platform);
+    window.show();
+    ASSERT_EQ(window.Table().model()->rowCount(), 3);
+    {
+        std::ofstream log("corvanelog.txt", std::ios::binary | std::ios::app);
+        log << "2026-12-15 09:00:00  request run: rovix.exe could not be started\r\n";
+    }
+    EXPECT_TRUE(
+        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 4; }, 5000));
+    EXPECT_EQ(AccessibleRows(window.Table())[0],
+              "2026-12-15 09:00:00|request|none|none|Problem: could not be started|none");
+
+    // The log renamed to the old log (replacing the one that held the first run's start) and a
+    // new log begun.
+    std::filesystem::rename("corvanelog.txt", "corvanelog.old.txt");
+    Dir::Write("corvanelog.txt",
+               Log({"2026-12-15 10:00:00  immediate run not made: The period box is empty."}));
+    EXPECT_TRUE(
+        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 4; }, 5000));
+    // A log that disappears leaves an empty table and says so.
+    std::filesystem::remove("corvanelog.txt");
+    std::filesystem::remove("corvanelog.old.txt");
+    EXPECT_TRUE(
+        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 0; }, 5000));
+    EXPECT_TRUE(window.findChild<QLabel*>("summary")->text().endsWith(
+        "The run log corvanelog.txt does not exist yet: it begins with the first run."));
+}
+
+TEST_F(RunHistoryWindowTest, OptionsRunHistoryOpensOneWindow) {
+    RunController controller(platform);
+    MainWindow main(controller, platform);
+    QAction* action = main.findChild<QAction*>("runHistory");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), "Run History");
+    action->trigger();
+    action->trigger();
+    const QList<RunHistoryWindow*> windows = main.findChildren<RunHistoryWindow*>();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows[0]->isVisible());
+    EXPECT_EQ(windows[0]->Table().model()->rowCount(), 3);
+}
+
+}  // namespace
+}  // namespace corvane

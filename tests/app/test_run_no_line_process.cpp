@@ -1,0 +1,94 @@
+// A run of the real stand-in as rovix.exe through the real platform: when it exits with code 0
+// without adding a line to correc.txt, the run log, the status line and a notice say so; when it
+// adds one, the log names it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/run_controller.h"
+#include "platform/qt_platform.h"
+#include "support/run_events.h"
+#include "support/temp_dir.h"
+
+namespace corvane {
+namespace {
+
+using Dir = testkit::ScopedWorkDir;
+
+// The real platform, its message boxes collected instead of shown.
+class QuietPlatform : public QtPlatform {
+  public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+class NoLineProcessTest : public ::testing::Test {
+  protected:
+    NoLineProcessTest() {
+        std::filesystem::copy_file(CORVANE_STANDIN_PATH, "rovix.exe");
+        Dir::Write("cvrtinit.txt",
+                   "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n0\r\n30\r\n0\r\n0\r\n"
+                   "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n");
+        Dir::Write("correc.txt", "rovix history\r\n  date  time\r\n");
+    }
+    ~NoLineProcessTest() override { qunsetenv("ROVIX_STANDIN_NO_LINE"); }
+
+    // One immediate run; true once its end line is in the log.
+    bool RunOnce(RunController& controller) {
+        const std::size_t ends = EndLines().size();
+        controller.RunImmediately();
+        return testkit::RunEventsUntil([&] { return EndLines().size() > ends; }, 30000);
+    }
+    static std::vector<std::string> EndLines() {
+        const std::string log = Dir::Read("corvanelog.txt");
+        std::vector<std::string> lines;
+        for (std::size_t at = log.find(") finished with"); at != std::string::npos;
+             at = log.find(") finished with", at + 1)) {
+            const std::size_t begin = log.rfind('\n', at) + 1;
+            lines.push_back(log.substr(begin, log.find("\r\n", at) - begin));
+        }
+        return lines;
+    }
+
+    Dir dir;
+    QuietPlatform platform;
+};
+
+TEST_F(NoLineProcessTest, AFinishedRunThatAddedNothingIsNotCalledASuccess) {
+    RunController controller(platform);
+    QStringList notices;
+    QObject::connect(&controller, &RunController::notice,
+                     [&](const QString& text) { notices << text; });
+    ASSERT_FALSE(controller.StartUp());
+
+    qputenv("ROVIX_STANDIN_NO_LINE", "1");
+    ASSERT_TRUE(RunOnce(controller)) << Dir::Read("corvanelog.txt");
+    EXPECT_TRUE(platform.messages.empty());
+    std::vector<std::string> ends = EndLines();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_NE(ends[0].find("finished with exit code 0 after "), std::string::npos) << ends[0];
+    EXPECT_TRUE(ends[0].ends_with(", but correc.txt gained no line")) << ends[0];
+    const QString status = controller.LastRunText();
+    EXPECT_TRUE(status.contains(
+        "immediate run: rovix.exe finished (exit code 0), but correc.txt gained no line (after "))
+        << status.toStdString();
+    EXPECT_EQ(notices, QStringList{status});
+    EXPECT_EQ(Dir::Read("correc.txt"), "rovix history\r\n  date  time\r\n");
+
+    // A run that adds its line: the log names it, no notice.
+    qunsetenv("ROVIX_STANDIN_NO_LINE");
+    ASSERT_TRUE(RunOnce(controller)) << Dir::Read("corvanelog.txt");
+    ends = EndLines();
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NE(ends[1].find(", correc.txt gained 1 line (analysis "), std::string::npos) << ends[1];
+    EXPECT_NE(controller.LastRunText().indexOf("finished (exit code 0) after "), -1)
+        << controller.LastRunText().toStdString();
+    EXPECT_EQ(notices.size(), 1);
+}
+
+}  // namespace
+}  // namespace corvane
