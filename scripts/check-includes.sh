@@ -48,7 +48,12 @@ RULES=(
   "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h)
                               app/run_controller.h app/control_values.h app/program_state.h
                               app/file_text.h app/settings_file.h graphs/graph_choices.h
-                              core/ schedule/ analysis/ viewers/ platform/platform.h QtCore std"
+                              core/ schedule/ analysis/ viewers/ platform/platform.h
+                              platform/file_append.h QtCore std"
+  # The run history: a table model over the log's rows (Qt Core), and its window.
+  "src/app/run_history_model.*  app/run_history_model.h schedule/ QtCore std"
+  "src/app/run_history_window.* app/run_history_window.h app/run_history_model.h schedule/
+                              platform/platform.h ui/ Qt std"
   "src/app/@(main_window|tray_icon|caption_widgets|program_icon).*
                               app/ graphs/graph_window.h info/ ui/ Qt std generated"
   "src/app/main.cpp           app/ platform/qt_platform.h Qt std"

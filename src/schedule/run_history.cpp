@@ -147,7 +147,8 @@ std::string OutcomeText(const RunRecord& r) {
         case RunOutcome::NotMade:
             return "not made";
         case RunOutcome::Missed:
-            return "missed";
+            return r.windowCount > 1 ? "missed (" + std::to_string(r.windowCount) + " windows)"
+                                     : "missed";
     }
     return {};
 }
@@ -174,7 +175,8 @@ HistorySummary Summarize(const std::vector<HistoryRow>& rows, const WallTime& no
                 ++s.notMade;
                 break;
             case RowVerdict::Missed:
-                ++s.missed;
+                // One line may stand for several windows passed in one step.
+                s.missed += static_cast<int>(std::max<std::int64_t>(row.record.windowCount, 1));
                 break;
         }
     }

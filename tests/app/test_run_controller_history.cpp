@@ -292,7 +292,11 @@ TEST_F(RunHistoryTest, ALogProblemIsShownOnceForAsLongAsItHolds) {
     platform.SetClock(2021, 2, 21, kAt + 700);
     ASSERT_TRUE(platform.EndProgram(platform.running.front().task, false, 0));
     EXPECT_EQ(count(), 1u) << controller->LastRunText().toStdString();
-    EXPECT_EQ(told.size(), 2);  // the problem once, the missed window once
+    // The problem once, the missed window once, and the run that left correc.txt as it was
+    // (the fake rovix.exe adds nothing).
+    ASSERT_EQ(told.size(), 3);
+    EXPECT_NE(told[2][0].toString().indexOf("correc.txt"), -1)
+        << told[2][0].toString().toStdString();
     // Once the log can be written again, the problem goes.
     std::filesystem::remove("corvanelog.txt");
     controller->RunImmediately();

@@ -176,6 +176,14 @@ TEST(Summarize, CountsTheRowsOfTheLastThirtyDays) {
     EXPECT_EQ(SummaryText(Summarize(more.rows, *ParseTimestamp("2026-12-17 03:00:00"), 7)),
               "Last 7 days: 0 runs finished, 1 failed, 2 windows missed, 1 not made, 1 end not "
               "logged");
+    // A line for several windows passed in one step is one row that counts each window.
+    const RunHistory several = ReadRunHistory(
+        "", Log({"2026-12-15 02:40:00  scheduled windows 2026-12-10 02:30:00 to 02:30:00 missed "
+                 "(6 windows, clock jumped from 2026-12-10 02:29:58 to 02:40:00)"}));
+    ASSERT_EQ(several.rows.size(), 1u);
+    EXPECT_EQ(OutcomeText(several.rows[0].record), "missed (6 windows)");
+    EXPECT_EQ(SummaryText(Summarize(several.rows, *ParseTimestamp("2026-12-16 03:00:00"))),
+              "Last 30 days: 0 runs finished, 0 failed, 6 windows missed");
 }
 
 TEST(VerdictOf, ProblemsAreEverythingButFinishedAndRunning) {
