@@ -29,6 +29,32 @@ std::optional<WallTime> FirstStamp(std::string_view text) {
     return std::nullopt;
 }
 
+// The timestamp of the last line of the text the log writes.
+std::optional<WallTime> LastStamp(std::string_view text) {
+    while (!text.empty()) {
+        if (text.back() == '\n' || text.back() == '\r') {
+            text.remove_suffix(1);
+            continue;
+        }
+        const std::size_t start = text.find_last_of('\n');
+        const std::string_view line =
+            start == std::string_view::npos ? text : text.substr(start + 1);
+        if (const std::optional<LogEntry> entry = ParseLogLine(line)) return entry->at;
+        text = start == std::string_view::npos ? std::string_view() : text.substr(0, start);
+    }
+    return std::nullopt;
+}
+
+ClockReading ReadingOf(const WallTime& t) {
+    ClockReading r;
+    r.year = t.year;
+    r.month = t.month;
+    r.day = t.day;
+    r.weekday = t.weekday;
+    r.secondsOfDay = t.secondsOfDay;
+    return r;
+}
+
 }  // namespace
 
 StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& controls,
@@ -46,6 +72,15 @@ StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& con
     }
     std::optional<WallTime> from = WallTime::FromWallSeconds(now.WallSeconds() - kSecondsPerDay);
     if (!from) from = now;
+    // A closure longer than a day: the windows between the last sign of the program and the
+    // 24 hours looked at one by one are told as one span.
+    std::optional<WallTime> lastSeen = LastStamp(logText);
+    if (lastWindow && (!lastSeen || lastWindow->WallSeconds() > lastSeen->WallSeconds())) {
+        lastSeen = lastWindow;
+    }
+    if (lastSeen && lastSeen->WallSeconds() < from->WallSeconds()) {
+        owed.earlier = PassedWindows(ReadingOf(*lastSeen), ReadingOf(*from), controls);
+    }
     for (const WallTime& window : WindowsBetween(*from, now, controls)) {
         if (!SameDate(window, now) && !(inUse && inUse->WallSeconds() < window.WallSeconds())) {
             continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "schedule/fire_rule.h"
+#include "schedule/missed_windows.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {
@@ -21,6 +22,9 @@ struct StartUpWindows {
     std::optional<WallTime> open;
     // Windows of the last 24 hours (the open one included) known to have had their run.
     std::vector<WallTime> ran;
+    // Windows before those 24 hours that passed after the program was last known to run (the
+    // log's last line or the note): a closure longer than a day. Count 0 when there are none.
+    WindowSpan earlier;
 };
 
 // Windows of an earlier date are owed something only when the program was in use before them

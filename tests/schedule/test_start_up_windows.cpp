@@ -147,3 +147,37 @@ TEST(WindowsAtStartUp, WhatEachWindowIsOwed) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A program closed for longer than a day: the windows before the last 24 hours that came after
+// its last log line (or its note) are one span; those of the last 24 hours stay one by one.
+TEST(WindowsAtStartUp, AClosureOfDaysIsOneSpanBeforeTheLastDay) {
+    const ScheduleControls daily = Controls(2, "30");
+    // Last seen on the 10th at 02:30 (its run line); started on the 15th at 08:00. The windows
+    // of the 11th to the 14th are the span; the 15th's is unrecorded on its own.
+    const std::string log =
+        "2026-12-10 02:30:00  scheduled run started: period 2026-10-08 to 2026-12-06 (60 days), "
+        "prior years no, task 3\r\n";
+    const StartUpWindows owed = WindowsAtStartUp(At(15, 8, 0, 0), daily, log, std::nullopt);
+    EXPECT_EQ(owed.earlier.count, 4);
+    EXPECT_EQ(TimestampText(owed.earlier.first), "2026-12-11 02:30:00");
+    EXPECT_EQ(TimestampText(owed.earlier.last), "2026-12-14 02:30:00");
+    ASSERT_EQ(owed.unrecorded.size(), 1u);
+    EXPECT_EQ(TimestampText(owed.unrecorded[0]), "2026-12-15 02:30:00");
+    // The note counts as a sign of the program when the log is gone; a log ending with a torn
+    // line is read from its last whole line.
+    const StartUpWindows noted = WindowsAtStartUp(At(15, 8, 0, 0), daily, "", At(12, 2, 30, 0));
+    EXPECT_EQ(noted.earlier.count, 2);
+    const StartUpWindows torn =
+        WindowsAtStartUp(At(15, 8, 0, 0), daily, log + "2026-12-12 02:3", std::nullopt);
+    EXPECT_EQ(torn.earlier.count, 4);
+    // Seen within the last day, or never in use: no span.
+    EXPECT_EQ(WindowsAtStartUp(At(15, 8, 0, 0), daily, kRanYesterday, std::nullopt).earlier.count,
+              0);
+    EXPECT_EQ(WindowsAtStartUp(At(15, 8, 0, 0), daily, "", std::nullopt).earlier.count, 0);
+}
+
+}  // namespace
+}  // namespace corvane
