@@ -91,6 +91,10 @@ TEST_F(RunHistoryWindowTest, ScreenReadersReadEveryCellAndTheSummary) {
         table->tableInterface()->cellAt(0, 4)->tableCellInterface()->columnHeaderCells();
     ASSERT_EQ(headers.size(), 1);
     EXPECT_EQ(headers[0]->text(QAccessible::Name), "Outcome");
+    // Qt hands out header cells without keeping them: registered, they are freed like the rest.
+    for (QAccessibleInterface* header : headers) {
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+    }
 
     auto* summary = window.findChild<QLabel*>("summary");
     ASSERT_NE(summary, nullptr);
