@@ -19,7 +19,7 @@ struct ControlValues {
     QString clockText = QStringLiteral("12:24:17 PM");  // tmtx
     std::array<bool, 7> dayChecked{true, true, true, true,
                                    true, true, true};  // dayopt, Monday first
-    int selectedHour = 0;                              // hropt; -1 when none is selected
+    int hour = 0;                                      // hropt: the selected hour, 0..23
     QString minutesText = QStringLiteral("30");        // minaft
     bool closeAfterRun = false;                        // Check1
 };

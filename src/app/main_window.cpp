@@ -353,7 +353,7 @@ void MainWindow::ShowControls() {
     ShowText(periodBox_, v.periodText);
     includePriorYearsBox_->setChecked(v.includePriorYears);
     for (std::size_t d = 0; d < dayBoxes_.size(); ++d) dayBoxes_[d]->setChecked(v.dayChecked[d]);
-    if (QAbstractButton* hour = hourButtons_->button(v.selectedHour)) hour->setChecked(true);
+    if (QAbstractButton* hour = hourButtons_->button(v.hour)) hour->setChecked(true);
     ShowText(minutesBox_, v.minutesText);
     closeAfterRunBox_->setChecked(v.closeAfterRun);
     ShowDateAndClock();

@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, SevenLineFileFromAnOlderVersion) {
     EXPECT_EQ(Text("Text1"), "45");
     EXPECT_EQ(Text("minaft"), "15");
     EXPECT_TRUE(Button("hropt_17")->isChecked());
-    EXPECT_EQ(controller->State().runHourIndex, 17);
+    EXPECT_EQ(controller->Controls().hour, 17);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(Button(QString("dayopt_%1").arg(i))->isChecked(), i % 2 == 0) << i;
     }
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, StoredHourOutsideTheDayStopsReadingButIsNotKept) {
     EXPECT_EQ(Text("Text1"), "45");
     EXPECT_FALSE(Button("dayopt_1")->isChecked());
     EXPECT_EQ(Text("minaft"), "30");  // line 7 was never read
-    EXPECT_EQ(controller->State().runHourIndex, 0);
+    EXPECT_EQ(controller->Controls().hour, 0);
     EXPECT_TRUE(Button("hropt_0")->isChecked());
 
     // The next Close Program writes a file that the next start reads without complaint.
@@ -230,7 +230,7 @@ TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
     Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0, 0, 1));
     Start();
     // No correc.txt: the pass says so and leaves the averages as they are.
-    controller->State().seasonalAverages = {0.123456, -0.123455, 0, 0.5, 37.25};
+    controller->KeepSeasonalAverages({0.123456, -0.123455, 0, 0.5, 37.25});
     Button("Command4")->click();
     EXPECT_EQ(Dir::Read("cvrt.txt"),
               "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n 12346 \r\n-12345 \r\n 0 \r\n 50000 \r\n"
@@ -345,8 +345,9 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     Button("dayopt_6")->click();
     Button("ilyr")->click();
     Button("Check1")->click();
-    controller->State().graphChoices = DefaultGraphChoices();
-    controller->State().graphChoices[0] = std::string("90");
+    GraphChoiceList choices = DefaultGraphChoices();
+    choices[0] = std::string("90");
+    controller->KeepGraphChoices(choices);
     ASSERT_TRUE(controller->CloseProgram());
 
     platform.messages.clear();
@@ -357,7 +358,7 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     EXPECT_EQ(Text("Text1"), "62");
     EXPECT_EQ(Text("minaft"), "45.5");
     EXPECT_TRUE(Button("hropt_13")->isChecked());
-    EXPECT_EQ(controller->State().runHourIndex, 13);
+    EXPECT_EQ(controller->Controls().hour, 13);
     EXPECT_FALSE(Button("dayopt_6")->isChecked());
     EXPECT_TRUE(Button("dayopt_5")->isChecked());
     EXPECT_TRUE(Button("ilyr")->isChecked());

@@ -54,8 +54,8 @@ std::vector<std::string> Snapshot(MainWindow& w, RunController& c) {
 std::string StateText(const RunController& c) {
     const ProgramState& s = c.State();
     return std::to_string(s.reservedField) + " " + std::to_string(s.schedulerOn) + " " +
-           std::to_string(s.runHourIndex) + " " + std::to_string(s.closeAfterRunFlag) + " " +
-           std::to_string(s.immediateRunCode) + " " + std::to_string(s.lastTaskId);
+           std::to_string(c.Controls().hour) + " " + std::to_string(c.Controls().closeAfterRun) +
+           " " + std::to_string(s.immediateRunCode) + " " + std::to_string(s.lastTaskId);
 }
 
 struct Outcome {

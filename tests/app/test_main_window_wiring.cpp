@@ -58,12 +58,12 @@ TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
     Button("Command1")->click();
     EXPECT_EQ(platform.messages,
               std::vector<std::string>{"Enter a valid site name, NOT a METAR or synoptic code."});
-    EXPECT_EQ(controller->State().schedulerOn, 0);
+    EXPECT_FALSE(controller->State().schedulerOn);
     EXPECT_TRUE(TimerOn("Timer2"));
 
     window->findChild<QLineEdit*>("cityauto")->setText("O'Hare");
     Button("Command1")->click();
-    EXPECT_EQ(controller->State().schedulerOn, 1);
+    EXPECT_TRUE(controller->State().schedulerOn);
     EXPECT_TRUE(TimerOn("Timer1"));
     EXPECT_FALSE(TimerOn("Timer2"));
     EXPECT_EQ(Button("Command1")->text(), "Disable Scheduler");
@@ -71,7 +71,7 @@ TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
 
     window->findChild<QLineEdit*>("cityauto")->setText("72219");  // no test when turning off
     Button("Command1")->click();
-    EXPECT_EQ(controller->State().schedulerOn, 0);
+    EXPECT_FALSE(controller->State().schedulerOn);
     EXPECT_TRUE(TimerOn("Timer2"));
     EXPECT_EQ(platform.messages.size(), 1u);
 }
@@ -158,9 +158,9 @@ TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
 
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {
     Start(Settings("Atlanta", 0));
-    EXPECT_EQ(controller->State().runHourIndex, 2);
+    EXPECT_EQ(controller->Controls().hour, 2);
     Button("hropt_19")->click();
-    EXPECT_EQ(controller->State().runHourIndex, 19);
+    EXPECT_EQ(controller->Controls().hour, 19);
 }
 
 TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
