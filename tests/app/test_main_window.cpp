@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "analysis/seasonal_analysis.h"
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "app/settings_file.h"
@@ -53,10 +54,10 @@ class MainWindowTest : public ::testing::Test {
     std::string Text(const char* name) { return Box(name)->text().toStdString(); }
     bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
     void SetDate(const char* y, const char* m, const char* d, const char* period) {
-        Box("yrtx")->setText(y);
-        Box("motx")->setText(m);
-        Box("datx")->setText(d);
-        Box("Text1")->setText(period);
+        Box(control_name::kYear)->setText(y);
+        Box(control_name::kMonth)->setText(m);
+        Box(control_name::kDay)->setText(d);
+        Box(control_name::kPeriod)->setText(period);
     }
 
     Dir dir;
@@ -69,20 +70,22 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
     EXPECT_FALSE(Start());
     EXPECT_EQ(platform.messages, (std::vector<std::string>{kFirstUseMessage, kShortPeriodMessage}));
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "1\r\n");
-    EXPECT_EQ(Text("Text1"), "");
-    EXPECT_EQ(Text("cityauto"), "Atlanta");
-    EXPECT_EQ(Text("autopath"), "c:\\nubra");
-    EXPECT_EQ(Text("minaft"), "30");
-    EXPECT_EQ(Text("yrtx") + "-" + Text("motx") + "-" + Text("datx"), "2021-2-20");
-    EXPECT_EQ(Text("tmtx"), "9:00:00 AM");
-    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Button(QString("dayopt_%1").arg(i))->isChecked());
-    EXPECT_TRUE(Button("hropt_0")->isChecked());
-    EXPECT_FALSE(Button("Check1")->isChecked());
-    EXPECT_FALSE(Button("ilyr")->isChecked());
-    EXPECT_EQ(Find<QLabel>("Label8")->text(), "Scheduler OFF");
-    EXPECT_EQ(Button("Command1")->text(), "Enable Scheduler");
-    EXPECT_TRUE(TimerOn("Timer2"));
-    EXPECT_FALSE(TimerOn("Timer1"));
+    EXPECT_EQ(Text(control_name::kPeriod), "");
+    EXPECT_EQ(Text(control_name::kSiteName), "Atlanta");
+    EXPECT_EQ(Text(control_name::kFolder), "c:\\nubra");
+    EXPECT_EQ(Text(control_name::kMinutes), "30");
+    EXPECT_EQ(Text(control_name::kYear) + "-" + Text(control_name::kMonth) + "-" +
+                  Text(control_name::kDay),
+              "2021-2-20");
+    EXPECT_EQ(Text(control_name::kClock), "9:00:00 AM");
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Button(control_name::DayBox(i))->isChecked());
+    EXPECT_TRUE(Button(control_name::HourButton(0))->isChecked());
+    EXPECT_FALSE(Button(control_name::kCloseAfterRun)->isChecked());
+    EXPECT_FALSE(Button(control_name::kIncludePriorYears)->isChecked());
+    EXPECT_EQ(Find<QLabel>(control_name::kSchedulerState)->text(), "Scheduler OFF");
+    EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Enable Scheduler");
+    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
+    EXPECT_FALSE(TimerOn(control_name::kSchedulerTimer));
     for (const Item& choice : controller->State().graphChoices) {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(choice));
     }
@@ -94,7 +97,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
     EXPECT_FALSE(Dir::Exists("cvrtinit.txt"));
     EXPECT_FALSE(controller->Ended());
 
-    Box("Text1")->setText("60");
+    Box(control_name::kPeriod)->setText("60");
     EXPECT_TRUE(controller->CloseProgram());
     EXPECT_TRUE(controller->Ended());
     EXPECT_EQ(Dir::Read("cvrtinit.txt"),
@@ -107,17 +110,17 @@ TEST_F(MainWindowTest, SevenLineFileFromAnOlderVersion) {
     Dir::Write("cvrtinit.txt", "5\r\nBoise\r\nd:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n17\r\n15\r\n");
     Start();
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text("cityauto"), "Boise");
-    EXPECT_EQ(Text("Text1"), "45");
-    EXPECT_EQ(Text("minaft"), "15");
-    EXPECT_TRUE(Button("hropt_17")->isChecked());
+    EXPECT_EQ(Text(control_name::kSiteName), "Boise");
+    EXPECT_EQ(Text(control_name::kPeriod), "45");
+    EXPECT_EQ(Text(control_name::kMinutes), "15");
+    EXPECT_TRUE(Button(control_name::HourButton(17))->isChecked());
     EXPECT_EQ(controller->Controls().hour, 17);
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(Button(QString("dayopt_%1").arg(i))->isChecked(), i % 2 == 0) << i;
+        EXPECT_EQ(Button(control_name::DayBox(i))->isChecked(), i % 2 == 0) << i;
     }
-    EXPECT_FALSE(TimerOn("Timer1"));
-    EXPECT_FALSE(Button("Check1")->isChecked());
-    EXPECT_FALSE(Button("ilyr")->isChecked());
+    EXPECT_FALSE(TimerOn(control_name::kSchedulerTimer));
+    EXPECT_FALSE(Button(control_name::kCloseAfterRun)->isChecked());
+    EXPECT_FALSE(Button(control_name::kIncludePriorYears)->isChecked());
     EXPECT_EQ(controller->State().graphChoices, DefaultGraphChoices());
     EXPECT_EQ(controller->State().reservedField, 5);
 }
@@ -128,7 +131,7 @@ TEST_F(MainWindowTest, ShortPeriodWarningBelowFifteenDays) {
         platform.messages.clear();
         Dir::Write("cvrtinit.txt", Settings("Boise", period, 0, 0));
         Start();
-        EXPECT_EQ(Text("Text1"), std::to_string(period));
+        EXPECT_EQ(Text(control_name::kPeriod), std::to_string(period));
         EXPECT_EQ(platform.messages, warned ? std::vector<std::string>{kShortPeriodMessage}
                                             : std::vector<std::string>{});
     }
@@ -138,29 +141,29 @@ TEST_F(MainWindowTest, StoredHourOutsideTheDayStopsReadingButIsNotKept) {
     Dir::Write("cvrtinit.txt", "0\r\nBoise\r\nc:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n24\r\n15\r\n");
     Start();
     EXPECT_EQ(platform.messages, std::vector<std::string>{kFirstUseMessage});
-    EXPECT_EQ(Text("cityauto"), "Boise");
-    EXPECT_EQ(Text("Text1"), "45");
-    EXPECT_FALSE(Button("dayopt_1")->isChecked());
-    EXPECT_EQ(Text("minaft"), "30");  // line 7 was never read
+    EXPECT_EQ(Text(control_name::kSiteName), "Boise");
+    EXPECT_EQ(Text(control_name::kPeriod), "45");
+    EXPECT_FALSE(Button(control_name::DayBox(1))->isChecked());
+    EXPECT_EQ(Text(control_name::kMinutes), "30");  // line 7 was never read
     EXPECT_EQ(controller->Controls().hour, 0);
-    EXPECT_TRUE(Button("hropt_0")->isChecked());
+    EXPECT_TRUE(Button(control_name::HourButton(0))->isChecked());
 
     // The next Close Program writes a file that the next start reads without complaint.
     ASSERT_TRUE(controller->CloseProgram());
     platform.messages.clear();
     Start();
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text("cityauto"), "Boise");
+    EXPECT_EQ(Text(control_name::kSiteName), "Boise");
 }
 
 TEST_F(MainWindowTest, StoredSchedulerOnIsTakenWithoutTestingTheSiteName) {
     Dir::Write("cvrtinit.txt", Settings("KATL", 60, 2, 1));
     Start();
-    EXPECT_TRUE(TimerOn("Timer1"));
-    EXPECT_FALSE(TimerOn("Timer2"));
-    EXPECT_EQ(Find<QLabel>("Label8")->text(), "Scheduler ON");
-    EXPECT_EQ(Button("Command1")->text(), "Disable Scheduler");
-    EXPECT_TRUE(Button("hropt_2")->isChecked());
+    EXPECT_TRUE(TimerOn(control_name::kSchedulerTimer));
+    EXPECT_FALSE(TimerOn(control_name::kClockTimer));
+    EXPECT_EQ(Find<QLabel>(control_name::kSchedulerState)->text(), "Scheduler ON");
+    EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Disable Scheduler");
+    EXPECT_TRUE(Button(control_name::HourButton(2))->isChecked());
 }
 
 TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
@@ -217,7 +220,7 @@ TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.y) + "-" + c.m + "-" + c.d + " " + c.period);
         SetDate(c.y, c.m, c.d, c.period);
-        Button("Command4")->click();
+        Button(control_name::kRunButton)->click();
         EXPECT_EQ(Dir::Read("cvrt.txt"), std::string("c:\\fc\r\nAtlanta\r\n") + c.encoded);
         EXPECT_EQ(Dir::Read("rovixjob.txt"), "2\r\n");
     }
@@ -231,7 +234,7 @@ TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
     Start();
     // No correc.txt: the pass says so and leaves the averages as they are.
     controller->KeepSeasonalAverages({0.123456, -0.123455, 0, 0.5, 37.25});
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(Dir::Read("cvrt.txt"),
               "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n 12346 \r\n-12345 \r\n 0 \r\n 50000 \r\n"
               " 373 \r\n");
@@ -261,7 +264,7 @@ TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
     // Five selected records, one of them corrected: the rounded averages, scaled.
     const std::string averaged = head + " 10725 \r\n 102569 \r\n 4969 \r\n-29750 \r\n 100 \r\n";
     Dir::Write("correc.txt", SeasonHistory(5));
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Dir::Read("cvrt.txt"), averaged);
     EXPECT_NE(Dir::Read("cortest.txt").find("n =  5 "), std::string::npos);
@@ -269,7 +272,7 @@ TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
     // Four are too few: the message, and the run still hands on the averages of the last pass
     // that had enough records.
     Dir::Write("correc.txt", SeasonHistory(4));
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.messages, std::vector<std::string>{kFewRecordsMessage});
     EXPECT_EQ(Dir::Read("cvrt.txt"), averaged);
     EXPECT_EQ(platform.starts.size(), 2u);
@@ -290,7 +293,7 @@ TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
         SCOPED_TRACE(std::string(c.y) + "|" + c.m + "|" + c.d + "|" + c.period);
         platform.messages.clear();
         SetDate(c.y, c.m, c.d, c.period);
-        Button("Command4")->click();
+        Button(control_name::kRunButton)->click();
         EXPECT_EQ(platform.messages.size(), 1u);
     }
     EXPECT_EQ(Dir::Read("cvrt.txt"), "old");
@@ -302,8 +305,8 @@ TEST_F(MainWindowTest, NoSecondRunWhileAMessageOfTheFirstIsOpen) {
     Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
     Start();
     platform.nextTaskId = 0;
-    platform.onMessage = [&](const std::string&) { Button("Command4")->click(); };
-    Button("Command4")->click();
+    platform.onMessage = [&](const std::string&) { Button(control_name::kRunButton)->click(); };
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovix.exe."});
 }
@@ -314,11 +317,11 @@ TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
     Start();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("corvaneopen.txt"), std::string::npos);
-    EXPECT_EQ(Text("cityauto"), "Atlanta");  // start-up carried on
+    EXPECT_EQ(Text(control_name::kSiteName), "Atlanta");  // start-up carried on
     platform.messages.clear();
 
     std::filesystem::create_directory("cvrt.txt");  // cannot be replaced by a file
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("cvrt.txt"), std::string::npos) << platform.messages[0];
     EXPECT_TRUE(platform.starts.empty());
@@ -337,14 +340,14 @@ TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
 
 TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     Start();
-    Box("cityauto")->setText("St. \"Paul\", MN ");
-    Box("autopath")->setText("\"c:\\nubra, old\"");
-    Box("Text1")->setText("61.5");  // stored as 62, halves to even
-    Box("minaft")->setText("45.5x");
-    Button("hropt_13")->click();
-    Button("dayopt_6")->click();
-    Button("ilyr")->click();
-    Button("Check1")->click();
+    Box(control_name::kSiteName)->setText("St. \"Paul\", MN ");
+    Box(control_name::kFolder)->setText("\"c:\\nubra, old\"");
+    Box(control_name::kPeriod)->setText("61.5");  // stored as 62, halves to even
+    Box(control_name::kMinutes)->setText("45.5x");
+    Button(control_name::HourButton(13))->click();
+    Button(control_name::DayBox(6))->click();
+    Button(control_name::kIncludePriorYears)->click();
+    Button(control_name::kCloseAfterRun)->click();
     GraphChoiceList choices = DefaultGraphChoices();
     choices[0] = std::string("90");
     controller->KeepGraphChoices(choices);
@@ -353,16 +356,16 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     platform.messages.clear();
     Start();
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text("cityauto"), "St. \"Paul\", MN ");
-    EXPECT_EQ(Text("autopath"), "\"c:\\nubra, old\"");
-    EXPECT_EQ(Text("Text1"), "62");
-    EXPECT_EQ(Text("minaft"), "45.5");
-    EXPECT_TRUE(Button("hropt_13")->isChecked());
+    EXPECT_EQ(Text(control_name::kSiteName), "St. \"Paul\", MN ");
+    EXPECT_EQ(Text(control_name::kFolder), "\"c:\\nubra, old\"");
+    EXPECT_EQ(Text(control_name::kPeriod), "62");
+    EXPECT_EQ(Text(control_name::kMinutes), "45.5");
+    EXPECT_TRUE(Button(control_name::HourButton(13))->isChecked());
     EXPECT_EQ(controller->Controls().hour, 13);
-    EXPECT_FALSE(Button("dayopt_6")->isChecked());
-    EXPECT_TRUE(Button("dayopt_5")->isChecked());
-    EXPECT_TRUE(Button("ilyr")->isChecked());
-    EXPECT_TRUE(Button("Check1")->isChecked());
+    EXPECT_FALSE(Button(control_name::DayBox(6))->isChecked());
+    EXPECT_TRUE(Button(control_name::DayBox(5))->isChecked());
+    EXPECT_TRUE(Button(control_name::kIncludePriorYears)->isChecked());
+    EXPECT_TRUE(Button(control_name::kCloseAfterRun)->isChecked());
     EXPECT_EQ(controller->State().graphChoices[0], Item(std::string("90")));
 }
 
@@ -374,8 +377,8 @@ TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
         60, 0, 0);
     Dir::Write("cvrtinit.txt", stored);
     Start();
-    EXPECT_EQ(Box("cityauto")->text(), QString::fromUtf8("Montr\u00E9al"));
-    Button("Command4")->click();
+    EXPECT_EQ(Box(control_name::kSiteName)->text(), QString::fromUtf8("Montr\u00E9al"));
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(Dir::Read("cvrt.txt").substr(0, 17),
               "c:\\fc\r\nMontr\xE9"
               "al\r\n");
@@ -388,7 +391,7 @@ TEST_F(MainWindowTest, FrameCloseWritesTheMarkerAndSavesNothing) {
     Dir::Write("cvrtinit.txt", stored);
     Start();
     window->show();
-    Box("cityauto")->setText("Changed");
+    Box(control_name::kSiteName)->setText("Changed");
     bool ended = false;
     QObject::connect(controller.get(), &RunController::programEnded, [&] { ended = true; });
     window->close();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "platform/fake_platform.h"
@@ -92,7 +93,7 @@ Outcome StartWith(const Case& c, bool windowFirst) {
     out.ended = controller.StartUp() || controller.Ended();
     // A clock tick before the window appears reaches the time box.
     platform.SetClock(2021, 2, 20, 9 * 3600 + 5);
-    QTimer* clock = controller.findChild<QTimer*>("Timer2");
+    QTimer* clock = controller.findChild<QTimer*>(control_name::kClockTimer);
     if (!out.ended && clock->isActive()) QMetaObject::invokeMethod(clock, "timeout");
 
     out.messages = platform.messages;
@@ -108,11 +109,11 @@ Outcome StartWith(const Case& c, bool windowFirst) {
     window->show();
     out.controls = Snapshot(*window, controller);
     // Edits in the shown window reach the values that are saved.
-    window->findChild<QLineEdit*>("cityauto")->setText("Reno");
-    window->findChild<QLineEdit*>("Text1")->setText("33");
-    window->findChild<QAbstractButton*>("hropt_7")->click();
-    window->findChild<QAbstractButton*>("dayopt_3")->click();
-    window->findChild<QAbstractButton*>("ilyr")->click();
+    window->findChild<QLineEdit*>(control_name::kSiteName)->setText("Reno");
+    window->findChild<QLineEdit*>(control_name::kPeriod)->setText("33");
+    window->findChild<QAbstractButton*>(control_name::HourButton(7))->click();
+    window->findChild<QAbstractButton*>(control_name::DayBox(3))->click();
+    window->findChild<QAbstractButton*>(control_name::kIncludePriorYears)->click();
     controller.CloseProgram();
     out.savedAfterEdits = Dir::Read("cvrtinit.txt");
     return out;

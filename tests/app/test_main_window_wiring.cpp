@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "app/tray_icon.h"
@@ -39,7 +40,9 @@ class WiringTest : public ::testing::Test {
         window = std::make_unique<MainWindow>(*controller, platform);
         controller->StartUp();
     }
-    QAbstractButton* Button(const char* name) { return window->findChild<QAbstractButton*>(name); }
+    QAbstractButton* Button(const QString& name) {
+        return window->findChild<QAbstractButton*>(name);
+    }
     bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
     void Trigger(const char* menu) {
         for (QAction* a : window->menuBar()->actions()) {
@@ -55,33 +58,34 @@ class WiringTest : public ::testing::Test {
 
 TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
     Start(Settings("KATL", 0));
-    Button("Command1")->click();
+    Button(control_name::kSchedulerSwitch)->click();
     EXPECT_EQ(platform.messages,
               std::vector<std::string>{"Enter a valid site name, NOT a METAR or synoptic code."});
     EXPECT_FALSE(controller->State().schedulerOn);
-    EXPECT_TRUE(TimerOn("Timer2"));
+    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
 
-    window->findChild<QLineEdit*>("cityauto")->setText("O'Hare");
-    Button("Command1")->click();
+    window->findChild<QLineEdit*>(control_name::kSiteName)->setText("O'Hare");
+    Button(control_name::kSchedulerSwitch)->click();
     EXPECT_TRUE(controller->State().schedulerOn);
-    EXPECT_TRUE(TimerOn("Timer1"));
-    EXPECT_FALSE(TimerOn("Timer2"));
-    EXPECT_EQ(Button("Command1")->text(), "Disable Scheduler");
-    EXPECT_EQ(window->findChild<QLabel*>("Label8")->text(), "Scheduler ON");
+    EXPECT_TRUE(TimerOn(control_name::kSchedulerTimer));
+    EXPECT_FALSE(TimerOn(control_name::kClockTimer));
+    EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Disable Scheduler");
+    EXPECT_EQ(window->findChild<QLabel*>(control_name::kSchedulerState)->text(), "Scheduler ON");
 
-    window->findChild<QLineEdit*>("cityauto")->setText("72219");  // no test when turning off
-    Button("Command1")->click();
+    window->findChild<QLineEdit*>(control_name::kSiteName)
+        ->setText("72219");  // no test when turning off
+    Button(control_name::kSchedulerSwitch)->click();
     EXPECT_FALSE(controller->State().schedulerOn);
-    EXPECT_TRUE(TimerOn("Timer2"));
+    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
     EXPECT_EQ(platform.messages.size(), 1u);
 }
 
 TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);  // a Saturday, 02:30:00.4
     Start(Settings("Atlanta", 1));
-    window->findChild<QLineEdit*>("yrtx")->setText("1999");
+    window->findChild<QLineEdit*>(control_name::kYear)->setText("1999");
     ASSERT_TRUE(RunEventsUntil([&] { return !platform.starts.empty(); }, 3000));
-    EXPECT_EQ(window->findChild<QLineEdit*>("yrtx")->text(), "2021");
+    EXPECT_EQ(window->findChild<QLineEdit*>(control_name::kYear)->text(), "2021");
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n");
 
     // The next ticks of the same window start nothing more.
@@ -90,7 +94,7 @@ TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     EXPECT_EQ(platform.starts.size(), 1u);
 
     // Sunday unchecked: no run at the same time the next day.
-    Button("dayopt_6")->click();
+    Button(control_name::DayBox(6))->click();
     platform.SetClock(2021, 2, 21, 2 * 3600 + 30 * 60 + 0.4);
     RunEventsUntil([] { return false; }, 1300);
     EXPECT_EQ(platform.starts.size(), 1u);
@@ -109,7 +113,7 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
         platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
         EXPECT_TRUE(RunEventsUntil([&] { return platform.starts.size() == 2; }, 3000));
     };
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(controller->State().lastTaskId, 4242);
@@ -125,13 +129,13 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
     ASSERT_TRUE(next && last);
     EXPECT_EQ(next->text(), "Next run: Sun 21 Feb 2021 02:30:00");
     EXPECT_EQ(next->accessibleName(), next->text());
-    Button("dayopt_6")->click();  // Sunday off
+    Button(control_name::DayBox(6))->click();  // Sunday off
     EXPECT_EQ(next->text(), "Next run: Mon 22 Feb 2021 02:30:00");
-    Button("Command1")->click();
+    Button(control_name::kSchedulerSwitch)->click();
     EXPECT_EQ(next->text(), "Next run: none (Scheduler OFF)");
     EXPECT_EQ(next->accessibleName(), "Next run: none (Scheduler OFF)");
 
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(
         last->text(),
         "Last run: Sat 20 Feb 2021 09:00:00, immediate run: rovix.exe is running (task 4242)");
@@ -151,7 +155,7 @@ TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
     TrayIcon tray(*controller, *window);
     EXPECT_EQ(tray.findChild<QSystemTrayIcon*>() != nullptr,
               QSystemTrayIcon::isSystemTrayAvailable());
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.starts.size(), 1u);
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -159,13 +163,13 @@ TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {
     Start(Settings("Atlanta", 0));
     EXPECT_EQ(controller->Controls().hour, 2);
-    Button("hropt_19")->click();
+    Button(control_name::HourButton(19))->click();
     EXPECT_EQ(controller->Controls().hour, 19);
 }
 
 TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
     Start(Settings("Atlanta", 0));
-    Button("Command6")->click();
+    Button(control_name::kManagerButton)->click();
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.starts[0].program, "rovixkit.exe");
     EXPECT_EQ(controller->State().lastTaskId, 4242);

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/control_values.h"
 #include "app/run_controller.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
@@ -108,14 +109,14 @@ TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
         SCOPED_TRACE(stored);
         Start(Settings("Atlanta", stored));
         EXPECT_EQ(controller->SchedulerOn(), stored == 1);
-        EXPECT_EQ(TimerOn("Timer1"), stored == 1);
-        EXPECT_EQ(TimerOn("Timer2"), stored == 0);
+        EXPECT_EQ(TimerOn(control_name::kSchedulerTimer), stored == 1);
+        EXPECT_EQ(TimerOn(control_name::kClockTimer), stored == 0);
         QSignalSpy changed(controller.get(), &RunController::displayStateChanged);
         controller->SwitchScheduler();
         ASSERT_EQ(changed.size(), 1);
         EXPECT_EQ(changed[0][0].toBool(), stored == 0);
-        EXPECT_EQ(TimerOn("Timer1"), stored == 0);
-        EXPECT_EQ(TimerOn("Timer2"), stored == 1);
+        EXPECT_EQ(TimerOn(control_name::kSchedulerTimer), stored == 0);
+        EXPECT_EQ(TimerOn(control_name::kClockTimer), stored == 1);
     }
 }
 
@@ -123,7 +124,7 @@ TEST_F(RunControllerTest, ClockTickTouchesOnlyAClockThatChanged) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(Settings("Atlanta", 0));
     QSignalSpy refreshed(controller.get(), &RunController::dateAndClockChanged);
-    QTimer* clock = controller->findChild<QTimer*>("Timer2");
+    QTimer* clock = controller->findChild<QTimer*>(control_name::kClockTimer);
     QMetaObject::invokeMethod(clock, "timeout");
     EXPECT_EQ(refreshed.size(), 0);
     platform.SetClock(2021, 2, 20, 9 * 3600 + 1);

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "app/control_values.h"
 #include "app/run_controller.h"
 #include "core/day_number.h"
 #include "platform/fake_platform.h"
@@ -42,7 +43,8 @@ class RunHistoryTest : public ::testing::Test {
     // One scheduler tick at the given moment, and the run it queued, if any.
     void TickAt(int day, double seconds) {
         platform.SetClock(2021, 2, day, seconds);
-        QMetaObject::invokeMethod(controller->findChild<QTimer*>("Timer1"), "timeout");
+        QMetaObject::invokeMethod(controller->findChild<QTimer*>(control_name::kSchedulerTimer),
+                                  "timeout");
         QCoreApplication::processEvents();
     }
     static std::string Log() { return Dir::Read("corvanelog.txt"); }
@@ -317,7 +319,8 @@ TEST_F(RunHistoryTest, AYearOfSleepsAndRestartsGivesEveryWindowOneRunOrOneMissed
         };
         const auto tick = [&](double seconds) {
             set(seconds);
-            QMetaObject::invokeMethod(controller->findChild<QTimer*>("Timer1"), "timeout");
+            QMetaObject::invokeMethod(controller->findChild<QTimer*>(control_name::kSchedulerTimer),
+                                      "timeout");
             QCoreApplication::processEvents();
         };
         const auto restart = [&](double seconds) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "faults/fault_folders.h"
@@ -86,12 +87,12 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
     EXPECT_FALSE(controller.StartUp());
     ASSERT_EQ(platform.messages.size(), 1u) << platform.messages.back();
     ExpectNamed(platform.messages, "corvaneopen.txt", c);
-    EXPECT_EQ(window.findChild<QLineEdit*>("cityauto")->text(), "Boise");
+    EXPECT_EQ(window.findChild<QLineEdit*>(control_name::kSiteName)->text(), "Boise");
     EXPECT_FALSE(controller.Ended());
 
     // A run: one message, nothing started.
     platform.messages.clear();
-    window.findChild<QAbstractButton*>("Command4")->click();
+    window.findChild<QAbstractButton*>(control_name::kRunButton)->click();
     EXPECT_EQ(platform.messages.size(), 1u);
     ExpectNamed(platform.messages, "cvrt.txt", c);
     EXPECT_TRUE(platform.starts.empty());
@@ -99,7 +100,7 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
 
     // Close Program: the settings file is named first (the marker's own message follows).
     platform.messages.clear();
-    window.findChild<QLineEdit*>("cityauto")->setText("Changed");
+    window.findChild<QLineEdit*>(control_name::kSiteName)->setText("Changed");
     controller.CloseProgram();
     ExpectNamed(platform.messages, "cvrtinit.txt", c);
     for (const std::string& m : platform.messages) {
@@ -139,7 +140,7 @@ TEST(WriteFaultsBetweenFiles, TriggerFileFailingAfterTheInstructionFile) {
     // Room for one small file only: the new instruction file takes it.
     FaultFolder::Fill();
     std::filesystem::remove("cvrt.txt");
-    window.findChild<QAbstractButton*>("Command4")->click();
+    window.findChild<QAbstractButton*>(control_name::kRunButton)->click();
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
     EXPECT_EQ(Dir::Read("rovixjob.txt"), kOldFiles.at("rovixjob.txt"));
     ASSERT_EQ(platform.messages.size(), 1u);
