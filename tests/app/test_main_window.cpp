@@ -17,21 +17,13 @@
 #include "app/run_controller.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
 using Dir = testkit::ScopedWorkDir;
-
-// A complete settings file as Close Program writes it.
-std::string Settings(const std::string& site, int period, int hour, int schedulerOn, int check1 = 0,
-                     int ilyr = 0) {
-    return "0\r\n" + site + "\r\nc:\\fc\r\n" + std::to_string(period) + "\r\n1,1,1,1,1,1,1\r\n" +
-           std::to_string(hour) + "\r\n30\r\n" + std::to_string(schedulerOn) + "\r\n" +
-           std::to_string(check1) + "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n" + std::to_string(ilyr) +
-           "\r\n";
-}
 
 class MainWindowTest : public ::testing::Test {
   protected:
@@ -129,7 +121,10 @@ TEST_F(MainWindowTest, ShortPeriodWarningBelowFifteenDays) {
     for (const auto& [period, warned] : {std::pair{10, true}, {14, true}, {15, false}}) {
         SCOPED_TRACE(period);
         platform.messages.clear();
-        Dir::Write("cvrtinit.txt", Settings("Boise", period, 0, 0));
+        Dir::Write(
+            "cvrtinit.txt",
+            testkit::SettingsText{.site = "Boise", .period = std::to_string(period), .hour = "0"}
+                .Bytes());
         Start();
         EXPECT_EQ(Text(control_name::kPeriod), std::to_string(period));
         EXPECT_EQ(platform.messages, warned ? std::vector<std::string>{kShortPeriodMessage}
@@ -157,7 +152,7 @@ TEST_F(MainWindowTest, StoredHourOutsideTheDayStopsReadingButIsNotKept) {
 }
 
 TEST_F(MainWindowTest, StoredSchedulerOnIsTakenWithoutTestingTheSiteName) {
-    Dir::Write("cvrtinit.txt", Settings("KATL", 60, 2, 1));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.site = "KATL", .schedulerOn = true}.Bytes());
     Start();
     EXPECT_TRUE(TimerOn(control_name::kSchedulerTimer));
     EXPECT_FALSE(TimerOn(control_name::kClockTimer));
@@ -167,7 +162,7 @@ TEST_F(MainWindowTest, StoredSchedulerOnIsTakenWithoutTestingTheSiteName) {
 }
 
 TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
-    Dir::Write("cvrtinit.txt", Settings("Boise", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.site = "Boise", .hour = "0"}.Bytes());
     Dir::Write("imcode.txt", "20\r\n");
     bool filesCompleteAtStart = false;
     platform.onStart = [&](const FakePlatform::StartCall&) {
@@ -183,7 +178,8 @@ TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
     EXPECT_TRUE(filesCompleteAtStart);
     EXPECT_EQ(controller->State().lastTaskId, 4242);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "1\r\n");  // ended at once: nothing else ran
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 60, 0, 0));
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              (testkit::SettingsText{.site = "Boise", .hour = "0"}.Bytes()));
 
     // A second start finds 21 and opens normally.
     EXPECT_FALSE(Start());
@@ -192,19 +188,21 @@ TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
 }
 
 TEST_F(MainWindowTest, ImmediateRunWithCloseAfterExecutionSavesAndClosesEvenWithoutRovix) {
-    Dir::Write("cvrtinit.txt", Settings("Boise", 60, 3, 0, 1));
+    Dir::Write("cvrtinit.txt",
+               testkit::SettingsText{.site = "Boise", .hour = "3", .closeAfterRun = "1"}.Bytes());
     Dir::Write("imcode.txt", "20");
     platform.nextTaskId = 0;
     EXPECT_TRUE(Start());
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovix.exe."});
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 60, 3, 0, 1));
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              (testkit::SettingsText{.site = "Boise", .hour = "3", .closeAfterRun = "1"}.Bytes()));
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
     EXPECT_TRUE(controller->Ended());
 }
 
 TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.hour = "0"}.Bytes());
     Start();
     const struct {
         const char *y, *m, *d, *period;
@@ -230,7 +228,8 @@ TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
 }
 
 TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0, 0, 1));
+    Dir::Write("cvrtinit.txt",
+               testkit::SettingsText{.hour = "0", .includePriorYears = true}.Bytes());
     Start();
     // No correc.txt: the pass says so and leaves the averages as they are.
     controller->KeepSeasonalAverages({0.123456, -0.123455, 0, 0.5, 37.25});
@@ -257,7 +256,8 @@ std::string SeasonHistory(int selected) {
 }
 
 TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0, 0, 1));
+    Dir::Write("cvrtinit.txt",
+               testkit::SettingsText{.hour = "0", .includePriorYears = true}.Bytes());
     Start();
     SetDate("2014", "5", "17", "60");
     const std::string head = "c:\\fc\r\nAtlanta\r\n8112\r\n6793\r\n";
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
 }
 
 TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.hour = "0"}.Bytes());
     Start();
     Dir::Write("cvrt.txt", "old");
     const struct {
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
 }
 
 TEST_F(MainWindowTest, NoSecondRunWhileAMessageOfTheFirstIsOpen) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.hour = "0"}.Bytes());
     Start();
     platform.nextTaskId = 0;
     platform.onMessage = [&](const std::string&) { Button(control_name::kRunButton)->click(); };
@@ -312,7 +312,7 @@ TEST_F(MainWindowTest, NoSecondRunWhileAMessageOfTheFirstIsOpen) {
 }
 
 TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.hour = "0"}.Bytes());
     std::filesystem::create_directory("corvaneopen.txt");  // cannot be replaced by a file
     Start();
     ASSERT_EQ(platform.messages.size(), 1u);
@@ -371,10 +371,11 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
 
 TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
     // A site name saved in the single-byte code page (e9 is an accented e there).
-    const std::string stored = Settings(
-        "Montr\xE9"
-        "al",
-        60, 0, 0);
+    const std::string stored = testkit::SettingsText{.site =
+                                                         "Montr\xE9"
+                                                         "al",
+                                                     .hour = "0"}
+                                   .Bytes();
     Dir::Write("cvrtinit.txt", stored);
     Start();
     EXPECT_EQ(Box(control_name::kSiteName)->text(), QString::fromUtf8("Montr\u00E9al"));
@@ -387,7 +388,7 @@ TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
 }
 
 TEST_F(MainWindowTest, FrameCloseWritesTheMarkerAndSavesNothing) {
-    const std::string stored = Settings("Boise", 60, 0, 0);
+    const std::string stored = testkit::SettingsText{.site = "Boise", .hour = "0"}.Bytes();
     Dir::Write("cvrtinit.txt", stored);
     Start();
     window->show();

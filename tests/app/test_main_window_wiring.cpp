@@ -18,6 +18,7 @@
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
 #include "support/run_events.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -25,12 +26,6 @@ namespace {
 
 using Dir = testkit::ScopedWorkDir;
 using testkit::RunEventsUntil;
-
-// Hour 2, minutes 30, every weekday, scheduler stored as `on`.
-std::string Settings(const std::string& site, int on) {
-    return "0\r\n" + site + "\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n" +
-           std::to_string(on) + "\r\n0\r\n180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n";
-}
 
 class WiringTest : public ::testing::Test {
   protected:
@@ -57,7 +52,7 @@ class WiringTest : public ::testing::Test {
 };
 
 TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
-    Start(Settings("KATL", 0));
+    Start(testkit::SettingsText{.site = "KATL"}.Bytes());
     Button(control_name::kSchedulerSwitch)->click();
     EXPECT_EQ(platform.messages,
               std::vector<std::string>{"Enter a valid site name, NOT a METAR or synoptic code."});
@@ -82,7 +77,7 @@ TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
 
 TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);  // a Saturday, 02:30:00.4
-    Start(Settings("Atlanta", 1));
+    Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
     window->findChild<QLineEdit*>(control_name::kYear)->setText("1999");
     ASSERT_TRUE(RunEventsUntil([&] { return !platform.starts.empty(); }, 3000));
     EXPECT_EQ(window->findChild<QLineEdit*>(control_name::kYear)->text(), "2021");
@@ -102,7 +97,7 @@ TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
 
 TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) {
     platform.SetClock(2021, 2, 20, 2 * 3600 + 29 * 60);
-    Start(Settings("Atlanta", 1));
+    Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
     platform.nextTaskId = 0;  // the clicked run shows "Cannot find rovix.exe."
     bool first = true;
     platform.onMessage = [&](const std::string&) {
@@ -123,7 +118,7 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
 // holds the catch-up choice, bound to the controller both ways.
 TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
     platform.SetClock(2021, 2, 20, 9 * 3600);  // Saturday
-    Start(Settings("Atlanta", 1));
+    Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
     QLabel* next = window->findChild<QLabel*>("nextRun");
     QLabel* last = window->findChild<QLabel*>("lastRun");
     ASSERT_TRUE(next && last);
@@ -151,7 +146,7 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
 }
 
 TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     TrayIcon tray(*controller, *window);
     EXPECT_EQ(tray.findChild<QSystemTrayIcon*>() != nullptr,
               QSystemTrayIcon::isSystemTrayAvailable());
@@ -161,14 +156,14 @@ TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
 }
 
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     EXPECT_EQ(controller->Controls().hour, 2);
     Button(control_name::HourButton(19))->click();
     EXPECT_EQ(controller->Controls().hour, 19);
 }
 
 TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     Button(control_name::kManagerButton)->click();
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.starts[0].program, "rovixkit.exe");
@@ -176,7 +171,7 @@ TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
 }
 
 TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     window->show();
     for (const char* menu : {"graphs", "cvhelp", "abt", "graphs", "cvhelp", "abt"}) Trigger(menu);
     EXPECT_EQ(window->findChildren<GraphWindow*>().size(), 1);

@@ -13,6 +13,7 @@
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
 #include "support/run_events.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -20,14 +21,6 @@ namespace {
 
 using Dir = testkit::ScopedWorkDir;
 using testkit::RunEventsUntil;
-
-// Hour 2, minutes 30, every weekday; scheduler, Check1 and ilyr as given.
-std::string Settings(const std::string& site, int schedulerOn, int check1 = 0, int ilyr = 0,
-                     const std::string& period = "60") {
-    return "0\r\n" + site + "\r\nc:\\fc\r\n" + period + "\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n" +
-           std::to_string(schedulerOn) + "\r\n" + std::to_string(check1) +
-           "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n" + std::to_string(ilyr) + "\r\n";
-}
 
 constexpr double k0230 = 2 * 3600 + 30 * 60 + 0.4;
 
@@ -50,7 +43,7 @@ class RunControllerTest : public ::testing::Test {
 TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
     platform.SetClock(2021, 2, 19, k0230);  // Friday
     // Prior years on, but no history: every run's seasonal pass shows a message first.
-    Start(Settings("Atlanta", 1, 0, 1));
+    Start(testkit::SettingsText{.schedulerOn = true, .includePriorYears = true}.Bytes());
     int depth = 0;
     std::vector<std::size_t> startsSeenInsideFirstMessage;
     platform.onMessage = [&](const std::string&) {
@@ -90,7 +83,7 @@ TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
 
 TEST_F(RunControllerTest, ClickedRunWaitsForItsOwnMessageButNotForAnother) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     platform.nextTaskId = 0;
     int clicksInside = 0;
     platform.onMessage = [&](const std::string&) {
@@ -107,7 +100,7 @@ TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     for (int stored : {0, 1}) {
         SCOPED_TRACE(stored);
-        Start(Settings("Atlanta", stored));
+        Start(testkit::SettingsText{.schedulerOn = stored == 1}.Bytes());
         EXPECT_EQ(controller->SchedulerOn(), stored == 1);
         EXPECT_EQ(TimerOn(control_name::kSchedulerTimer), stored == 1);
         EXPECT_EQ(TimerOn(control_name::kClockTimer), stored == 0);
@@ -122,7 +115,7 @@ TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
 
 TEST_F(RunControllerTest, ClockTickTouchesOnlyAClockThatChanged) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     QSignalSpy refreshed(controller.get(), &RunController::dateAndClockChanged);
     QTimer* clock = controller->findChild<QTimer*>(control_name::kClockTimer);
     QMetaObject::invokeMethod(clock, "timeout");
@@ -136,7 +129,7 @@ TEST_F(RunControllerTest, ClockTickTouchesOnlyAClockThatChanged) {
 TEST_F(RunControllerTest, ImmediateRunRequestRunsWithoutAnyWindow) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Dir::Write("imcode.txt", "20\r\n");
-    EXPECT_TRUE(Start(Settings("Boise", 0)));
+    EXPECT_TRUE(Start(testkit::SettingsText{.site = "Boise"}.Bytes()));
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
     EXPECT_EQ(Dir::Read("imcode.txt"), " 21 \r\n");
     ASSERT_EQ(platform.starts.size(), 1u);
@@ -145,7 +138,8 @@ TEST_F(RunControllerTest, ImmediateRunRequestRunsWithoutAnyWindow) {
 
 TEST_F(RunControllerTest, CloseAfterRunSavesAndEndsTheProgram) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Boise", 0, 1));
+    const std::string stored = testkit::SettingsText{.site = "Boise", .closeAfterRun = "1"}.Bytes();
+    Start(stored);
     EXPECT_TRUE(controller->Controls().closeAfterRun);
     QSignalSpy ended(controller.get(), &RunController::programEnded);
     QSignalSpy closeWindow(controller.get(), &RunController::closeWindowRequested);
@@ -153,7 +147,7 @@ TEST_F(RunControllerTest, CloseAfterRunSavesAndEndsTheProgram) {
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(closeWindow.size(), 1);
     EXPECT_TRUE(controller->Ended());
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 0, 1));
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), stored);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
     controller->RunImmediately();  // an ended program runs nothing
     EXPECT_EQ(platform.starts.size(), 1u);
@@ -161,7 +155,7 @@ TEST_F(RunControllerTest, CloseAfterRunSavesAndEndsTheProgram) {
 
 TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Boise", 0));
+    Start(testkit::SettingsText{.site = "Boise"}.Bytes());
     for (const char* period : {"", "sixty", "40000", "1e9"}) {
         SCOPED_TRACE(period);
         platform.messages.clear();
@@ -169,7 +163,7 @@ TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
         EXPECT_FALSE(controller->CloseProgram());
         EXPECT_EQ(platform.messages.size(), 1u);
         EXPECT_FALSE(controller->Ended());
-        EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 0));
+        EXPECT_EQ(Dir::Read("cvrtinit.txt"), testkit::SettingsText{.site = "Boise"}.Bytes());
     }
 }
 
@@ -177,10 +171,9 @@ TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
 // and nothing is written.
 TEST_F(RunControllerTest, NamesOutsideTheFilesCodePageAreRefusedNotMangled) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(
-        Settings("Montr\xe9"
-                 "al",
-                 0));
+    Start(testkit::SettingsText{.site = "Montr\xe9"
+                                        "al"}
+              .Bytes());
     EXPECT_EQ(controller->Controls().siteName, QString::fromUtf8("Montréal"));
     const std::string saved = Dir::Read("cvrtinit.txt");
     struct Case {
@@ -222,7 +215,7 @@ TEST_F(RunControllerTest, NamesOutsideTheFilesCodePageAreRefusedNotMangled) {
 
 TEST_F(RunControllerTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     SeasonalAverages kept{};
     kept.tpcor = 7;
     controller->KeepSeasonalAverages(kept);

@@ -17,6 +17,7 @@
 #include "core/day_number.h"
 #include "platform/fake_platform.h"
 #include "schedule/run_log_scan.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -24,18 +25,11 @@ namespace {
 
 using Dir = testkit::ScopedWorkDir;
 
-// Scheduler on, 2:30 AM, every weekday; line 12 when catch-up is on.
-std::string Settings(bool catchUp) {
-    return std::string(
-               "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
-               "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n") +
-           (catchUp ? "1\r\n" : "");
-}
-
 class RunHistoryTest : public ::testing::Test {
   protected:
     void Start(bool catchUp) {
-        Dir::Write("cvrtinit.txt", Settings(catchUp));
+        Dir::Write("cvrtinit.txt",
+                   testkit::SettingsText{.schedulerOn = true, .catchUp = catchUp}.Bytes());
         controller = std::make_unique<RunController>(platform);
         controller->StartUp();
         QCoreApplication::processEvents();
@@ -183,12 +177,14 @@ TEST_F(RunHistoryTest, CatchUpChoiceIsSavedAsAnOptionalTwelfthLine) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(false);
     ASSERT_TRUE(controller->CloseProgram());
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings(false));  // the eleven lines, unchanged
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              testkit::SettingsText{.schedulerOn = true}.Bytes());  // the eleven lines, unchanged
 
     Start(false);
     controller->SetCatchUpMissedRuns(true);
     ASSERT_TRUE(controller->CloseProgram());
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings(true));
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              (testkit::SettingsText{.schedulerOn = true, .catchUp = true}.Bytes()));
     Start(true);
     EXPECT_TRUE(controller->CatchUpMissedRuns());
 }
@@ -208,7 +204,7 @@ TEST_F(RunHistoryTest, RetrievalThatCannotStartIsLoggedNamedAndNoticed) {
 TEST_F(RunHistoryTest, LogThatCannotBeWrittenNeverStopsARun) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     std::filesystem::create_directory("corvanelog.txt");
-    Dir::Write("cvrtinit.txt", Settings(false));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
     controller = std::make_unique<RunController>(platform);
     controller->StartUp();
     controller->RunImmediately();

@@ -16,6 +16,7 @@
 #include "app/run_controller.h"
 #include "faults/fault_folders.h"
 #include "platform/fake_platform.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -25,9 +26,7 @@ using Dir = testkit::ScopedWorkDir;
 using testkit::FaultFolder;
 
 const std::map<std::string, std::string> kOldFiles = {
-    {"cvrtinit.txt",
-     "0\r\nBoise\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n0\r\n"
-     "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n"},
+    {"cvrtinit.txt", testkit::SettingsText{.site = "Boise"}.Bytes()},
     {"corvaneopen.txt", "0\r\n"},
     {"cvrt.txt", "c:\\old\r\nBoise\r\n15000\r\n6000\r\n"},
     {"rovixjob.txt", "2\r\n"},
