@@ -45,9 +45,10 @@ RULES=(
   "src/ui/*                   ui/ Qt std"
   # The settings file without Qt; the run controller with Qt Core and no window; the windows.
   "src/app/settings_file.*    app/settings_file.h graphs/graph_choices.h core/ std"
-  "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h)
+  "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h|settings_model.*)
                               app/run_controller.h app/control_values.h app/program_state.h
-                              app/file_text.h app/settings_file.h graphs/graph_choices.h
+                              app/file_text.h app/settings_file.h app/settings_model.h
+                              graphs/graph_choices.h
                               core/ schedule/ analysis/ viewers/ platform/platform.h
                               platform/file_append.h QtCore std"
   # The run history: a table model over the log's rows (Qt Core), and its window.

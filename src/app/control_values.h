@@ -19,7 +19,7 @@ struct ControlValues {
     QString clockText = QStringLiteral("12:24:17 PM");  // tmtx
     std::array<bool, 7> dayChecked{true, true, true, true,
                                    true, true, true};  // dayopt, Monday first
-    int selectedHour = 0;                              // hropt; -1 when none is selected
+    int hour = 0;                                      // hropt: the selected hour, 0..23
     QString minutesText = QStringLiteral("30");        // minaft
     bool closeAfterRun = false;                        // Check1
 };
@@ -35,7 +35,9 @@ inline constexpr const char* kYear = "yrtx";
 inline constexpr const char* kMonth = "motx";
 inline constexpr const char* kDay = "datx";
 inline constexpr const char* kClock = "tmtx";
-inline constexpr const char* kDayBoxes = "dayopt";    // dayopt_0 (Monday) .. dayopt_6
+inline constexpr const char* kDaysFrame = "Frame2";
+inline constexpr const char* kDayBoxes = "dayopt";  // dayopt_0 (Monday) .. dayopt_6
+inline constexpr const char* kTimeFrame = "Frame1";
 inline constexpr const char* kHourButtons = "hropt";  // hropt_0 .. hropt_23, and their group
 inline constexpr const char* kMinutes = "minaft";
 inline constexpr const char* kCloseAfterRun = "Check1";
@@ -45,10 +47,15 @@ inline constexpr const char* kHistoryButton = "Command3";
 inline constexpr const char* kRunButton = "Command4";
 inline constexpr const char* kCloseButton = "Command5";
 inline constexpr const char* kManagerButton = "Command6";
+inline constexpr const char* kHelpHint = "Label11";
 inline constexpr const char* kSchedulerState = "Label8";
 inline constexpr const char* kSchedulerTimer = "Timer1";
 inline constexpr const char* kClockTimer = "Timer2";
 inline constexpr const char* kAlignedTick = "alignTick";
+
+// One of the day boxes (0: Monday) or of the hour buttons (0: 12 AM).
+inline QString DayBox(int day) { return QStringLiteral("%1_%2").arg(kDayBoxes).arg(day); }
+inline QString HourButton(int hour) { return QStringLiteral("%1_%2").arg(kHourButtons).arg(hour); }
 }  // namespace control_name
 
 }  // namespace corvane

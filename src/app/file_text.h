@@ -3,6 +3,7 @@
 // system's single-byte code page: every byte read from the settings file comes back unchanged,
 // whatever it is, and a typed character is written as its single byte.
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace corvane {

@@ -140,25 +140,25 @@ void MainWindow::BuildControls(QWidget* client) {
 
     AddLabel(client, "Label9", "Days and Times to Run", Twips(360, 2400, 3000, 240));
     auto* daysFrame = new QGroupBox(client);
-    daysFrame->setObjectName("Frame2");
+    daysFrame->setObjectName(name::kDaysFrame);
     daysFrame->setGeometry(Twips(360, 2640, 1815, 2175));
     daysFrame->setAccessibleName("Days to Run");
     for (int i = 0; i < 7; ++i) {
         auto* box = new WrapCheckBox(kDayNames[i], daysFrame);
-        box->setObjectName(QString("%1_%2").arg(name::kDayBoxes).arg(i));
+        box->setObjectName(name::DayBox(i));
         box->setGeometry(Twips(240, 240 + 240 * i, 1455, 240));
         dayBoxes_[i] = box;
     }
 
     auto* timeFrame = new QGroupBox(client);
-    timeFrame->setObjectName("Frame1");
+    timeFrame->setObjectName(name::kTimeFrame);
     timeFrame->setGeometry(Twips(2400, 2640, 3975, 2175));
     timeFrame->setAccessibleName("Time to Run");
     hourButtons_ = new QButtonGroup(timeFrame);
     hourButtons_->setObjectName(name::kHourButtons);
     for (int h = 0; h < 24; ++h) {
         auto* button = new WrapRadioButton(HourCaption(h), timeFrame);
-        button->setObjectName(QString("%1_%2").arg(name::kHourButtons).arg(h));
+        button->setObjectName(name::HourButton(h));
         button->setGeometry(Twips(120 + 960 * (h / 6), 240 + 240 * (h % 6), 900, 240));
         hourButtons_->addButton(button, h);
     }
@@ -169,7 +169,7 @@ void MainWindow::BuildControls(QWidget* client) {
         AddBox(timeFrame, name::kMinutes, Twips(2160, 1800, 615, 285), "Minutes past hour", true);
 
     QLabel* hint =
-        AddLabel(client, "Label11",
+        AddLabel(client, name::kHelpHint,
                  "Please read the Help in the menu bar at top before using the options below.",
                  Twips(360, 4860, 6015, 240));
     SetTextColour(hint, QColor(0, 128, 0));
@@ -353,7 +353,7 @@ void MainWindow::ShowControls() {
     ShowText(periodBox_, v.periodText);
     includePriorYearsBox_->setChecked(v.includePriorYears);
     for (std::size_t d = 0; d < dayBoxes_.size(); ++d) dayBoxes_[d]->setChecked(v.dayChecked[d]);
-    if (QAbstractButton* hour = hourButtons_->button(v.selectedHour)) hour->setChecked(true);
+    if (QAbstractButton* hour = hourButtons_->button(v.hour)) hour->setChecked(true);
     ShowText(minutesBox_, v.minutesText);
     closeAfterRunBox_->setChecked(v.closeAfterRun);
     ShowDateAndClock();

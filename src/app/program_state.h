@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide state: lives from start-up to the end of the process, owned by the run
-// controller.
+// controller, which hands out only a const view of it. The settings that the window shows (the
+// hour, the boxes) are in ControlValues, each fact in one place.
 #include <cstdint>
 
 #include "core/seasonal_averages.h"
@@ -11,8 +12,6 @@ namespace corvane {
 struct ProgramState {
     double reservedField = 0;        // line 1 of the settings file, written back unchanged
     bool schedulerOn = false;        // the scheduler display state ON
-    int runHourIndex = 0;            // the hour last selected, saved as line 6
-    int closeAfterRunFlag = 0;       // line 9 as read; the box starts checked when it is 1
     GraphChoiceList graphChoices{};  // all unset until start-up assigns them
     double immediateRunCode = 0;     // imcode.txt as read at start-up
     std::int64_t lastTaskId = 0;     // the program last started (0: the start failed)

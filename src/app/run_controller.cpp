@@ -87,7 +87,7 @@ void RunController::ClockTick() {
 
 ScheduleControls RunController::ScheduleFromControls() const {
     ScheduleControls schedule;
-    for (int h = 0; h < 24; ++h) schedule.hourSelected[h] = controls_.selectedHour == h;
+    for (int h = 0; h < 24; ++h) schedule.hourSelected[h] = controls_.hour == h;
     schedule.minutesText = controls_.minutesText.toStdString();
     for (int d = 0; d < 7; ++d) schedule.dayChecked[d] = controls_.dayChecked[d];
     return schedule;
@@ -188,8 +188,8 @@ void RunController::SetCatchUpMissedRuns(bool on) {
 }
 
 void RunController::SelectHour(int hour) {
-    EditControls([hour](ControlValues& c) { c.selectedHour = hour; });
-    if (hour >= 0) state_.runHourIndex = hour;
+    if (hour < 0) return;  // none selected: the hour stays
+    EditControls([hour](ControlValues& c) { c.hour = hour; });
 }
 
 std::string RunController::NameRefusal() const {

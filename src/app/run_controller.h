@@ -48,6 +48,10 @@ class RunController : public QObject {
     void ViewHistory();
     void OpenManager();
     void KeepGraphChoices(const GraphChoiceList& choices) { state_.graphChoices = choices; }
+    // The averages a run with prior years hands on until a seasonal pass gives new ones.
+    void KeepSeasonalAverages(const SeasonalAverages& averages) {
+        state_.seasonalAverages = averages;
+    }
 
     // Whether a scheduled window that was missed (the computer asleep, the clock set forward)
     // is made up for by one run as soon as possible. Off unless the user turns it on.
@@ -67,7 +71,6 @@ class RunController : public QObject {
         emit controlsEdited();
     }
     const ProgramState& State() const { return state_; }
-    ProgramState& State() { return state_; }
     bool SchedulerOn() const { return state_.schedulerOn; }
     bool Ended() const { return ended_; }
 

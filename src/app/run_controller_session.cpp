@@ -4,11 +4,10 @@
 #include <filesystem>
 
 #include "analysis/seasonal_pass.h"
-#include "app/file_text.h"
 #include "app/run_controller.h"
 #include "app/settings_file.h"
+#include "app/settings_model.h"
 #include "core/file_io.h"
-#include "core/numbers.h"
 #include "platform/platform.h"
 #include "schedule/missed_windows.h"
 #include "schedule/run_log_scan.h"
@@ -31,31 +30,10 @@ bool RunController::StartUp() {
     state_.immediateRunCode = 0;
     state_.schedulerOn = false;
     RefreshDateAndClock(platform_.Now());
-    state_.runHourIndex = 0;
-    state_.closeAfterRunFlag = 0;
 
     const SettingsRead read = ParseSettings(ReadFileStart(kSettingsFile, kLongestSettingsFile));
-    if (read.reservedField) state_.reservedField = *read.reservedField;
-    if (read.siteName) controls_.siteName = FromFileText(*read.siteName);
-    if (read.folder) controls_.folder = FromFileText(*read.folder);
-    for (std::size_t i = 0; i < read.days.size(); ++i) controls_.dayChecked[i] = read.days[i] == 1;
-    if (read.runHourIndex) {
-        state_.runHourIndex = *read.runHourIndex;
-        controls_.selectedHour = *read.runHourIndex;
-    }
-    if (read.minutes) controls_.minutesText = QString::fromStdString(NumberText(*read.minutes));
-    if (read.schedulerOn) state_.schedulerOn = *read.schedulerOn == 1;
-    if (read.closeAfterRun) state_.closeAfterRunFlag = *read.closeAfterRun;
-    if (read.graphChoices) {
-        state_.graphChoices = *read.graphChoices;
-    } else if (!read.failed) {
-        state_.graphChoices = DefaultGraphChoices();
-    }
-    if (read.ilyr) controls_.includePriorYears = *read.ilyr == 1;
-    state_.catchUpMissedRuns = read.catchUp.value_or(false);
-    if (!read.failed) controls_.closeAfterRun = state_.closeAfterRunFlag == 1;
-    controls_.periodText =
-        read.period ? QString::fromStdString(NumberText(*read.period)) : QString();
+    controls_ = ControlsFromSettings(read, controls_);
+    state_ = StateFromSettings(read, state_);
     emit controlsReplaced();
 
     if (read.failed) Message(kFirstUseMessage);
@@ -114,30 +92,16 @@ void RunController::AccountForWindowsAtStartUp() {
 
 bool RunController::CloseProgram() {
     if (ended_) return true;
-    const char separator = platform_.DecimalSeparator();
-    const std::string periodText = controls_.periodText.toStdString();
-    const std::optional<int> period = PeriodForSettings(periodText, separator);
-    if (!period) {
-        Message("The length of the analysis period (\"" + periodText +
+    const std::optional<Settings> settings =
+        SettingsFromControls(controls_, state_, platform_.DecimalSeparator());
+    if (!settings) {
+        Message("The length of the analysis period (\"" + controls_.periodText.toStdString() +
                 "\") must be a whole number of days from -32768 to 32767. Please correct it; "
                 "the settings were not saved and the program stays open.");
         return false;
     }
     if (!NamesWritable()) return false;
-    SettingsValues v;
-    v.reservedField = state_.reservedField;
-    v.siteName = ToFileText(controls_.siteName);
-    v.folder = ToFileText(controls_.folder);
-    v.period = *period;
-    for (int i = 0; i < 7; ++i) v.days[i] = controls_.dayChecked[i] ? 1 : 0;
-    v.runHourIndex = state_.runHourIndex;
-    v.minutes = LeadingNumber(controls_.minutesText.toStdString());
-    v.schedulerOn = state_.schedulerOn ? 1 : 0;
-    v.closeAfterRun = controls_.closeAfterRun ? 1 : 0;
-    v.graphChoices = state_.graphChoices;
-    v.ilyr = controls_.includePriorYears ? 1 : 0;
-    v.catchUp = state_.catchUpMissedRuns;
-    WriteOrSay(kSettingsFile, FormatSettings(v),
+    WriteOrSay(kSettingsFile, FormatSettings(*settings),
                "The settings were not saved; the settings file stays as it was.");
     emit closeWindowRequested();
     Unload();

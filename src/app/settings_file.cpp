@@ -46,9 +46,10 @@ class LineSource {
     std::size_t next_ = 0;
 };
 
-std::optional<int> ZeroOrOne(std::optional<double> value) {
+// A check box state: 0 or 1, nothing else.
+std::optional<bool> OffOrOn(std::optional<double> value) {
     if (!value || (*value != 0 && *value != 1)) return std::nullopt;
-    return static_cast<int>(*value);
+    return *value == 1;
 }
 
 // A number stored into a small whole-number variable: halves to the even neighbour, held within
@@ -77,21 +78,23 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
     const std::vector<ReadItem> dayItems = SplitItems(*dayLine);
     for (std::size_t i = 0; i < 7; ++i) {
         if (i >= dayItems.size()) return read;
-        const std::optional<int> state = ZeroOrOne(LineSource::ItemNumber(dayItems[i]));
+        const std::optional<bool> state = OffOrOn(LineSource::ItemNumber(dayItems[i]));
         if (!state) return read;
         read.days.push_back(*state);
     }
 
     const std::optional<double> hour = src.Number();
     if (!hour || *hour != std::floor(*hour) || *hour < 0 || *hour > 23) return read;
-    read.runHourIndex = static_cast<int>(*hour);
+    read.hour = static_cast<int>(*hour);
     if (!(read.minutes = src.Number())) return read;
 
     if (!src.Ended()) {
-        if (!(read.schedulerOn = ZeroOrOne(src.Number()))) return read;
+        if (!(read.schedulerOn = OffOrOn(src.Number()))) return read;
         if (!src.Ended()) {
-            // Line 9 goes into CloseAfterRunFlag, not into the box: any number reads.
-            if (!(read.closeAfterRun = SmallWholeNumber(src.Number()))) return read;
+            // Line 9 is a flag, not the box's state: any number reads; 1 checks the box.
+            const std::optional<int> flag = SmallWholeNumber(src.Number());
+            if (!flag) return read;
+            read.closeAfterRun = *flag == 1;
         }
     }
     if (!src.Ended()) {
@@ -112,7 +115,7 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
             }
         }
         if (!src.Ended()) {
-            if (!(read.ilyr = ZeroOrOne(src.Number()))) return read;
+            if (!(read.includePriorYears = OffOrOn(src.Number()))) return read;
             // Line 12, the catch-up choice, only ever written as 1; anything else is off.
             if (!src.Ended()) read.catchUp = src.Number().value_or(0) == 1;
         }
@@ -125,20 +128,23 @@ namespace {
 
 std::string NumberItemLine(double value) { return ItemLine({Item{value}}); }
 
+// A check box or switch as the file holds it.
+double OnOff(bool on) { return on ? 1 : 0; }
+
 }  // namespace
 
-std::string FormatSettings(const SettingsValues& v) {
+std::string FormatSettings(const Settings& v) {
     std::string out = NumberItemLine(v.reservedField);
     out += TextLine(LineBreaksToBlanks(v.siteName));
     out += TextLine(LineBreaksToBlanks(v.folder));
     out += NumberItemLine(v.period);
     std::vector<Item> days;
-    for (int state : v.days) days.emplace_back(static_cast<double>(state));
+    for (bool on : v.days) days.emplace_back(OnOff(on));
     out += ItemLine(days);
-    out += NumberItemLine(v.runHourIndex);
+    out += NumberItemLine(v.hour);
     out += NumberItemLine(v.minutes);
-    out += NumberItemLine(v.schedulerOn);
-    out += NumberItemLine(v.closeAfterRun);
+    out += NumberItemLine(OnOff(v.schedulerOn));
+    out += NumberItemLine(OnOff(v.closeAfterRun));
     std::vector<Item> choices;
     for (const Item& item : v.graphChoices) {
         if (const std::string* text = std::get_if<std::string>(&item)) {
@@ -148,7 +154,7 @@ std::string FormatSettings(const SettingsValues& v) {
         }
     }
     out += ItemLine(choices);
-    out += NumberItemLine(v.ilyr);
+    out += NumberItemLine(OnOff(v.includePriorYears));
     if (v.catchUp) out += NumberItemLine(1);
     return out;
 }

@@ -32,27 +32,27 @@ inline constexpr double kImmediateRunRequest = 20;
 inline constexpr double kImmediateRunDone = 21;
 
 // What start-up read from the settings file, in file order. Reading stops at the first failure
-// (no file, a missing or malformed item, an hour index outside 0..23, a check box state other
-// than 0 or 1); everything before it is set, everything after it is empty. Lines 8 to 11 are
-// optional: when the file ends before one of them, it is empty and `failed` stays false. Double
-// quotes around an item are removed, so a number written in quotes reads as that number.
+// (no file, a missing or malformed item, an hour outside 0..23, a check box state other than 0
+// or 1); everything before it is set, everything after it is empty. Lines 8 to 11 are optional:
+// when the file ends before one of them, it is empty and `failed` stays false. Double quotes
+// around an item are removed, so a number written in quotes reads as that number.
 struct SettingsRead {
     bool failed = false;
     std::optional<double> reservedField;  // line 1
     std::optional<std::string> siteName;  // line 2, the whole line
     std::optional<std::string> folder;    // line 3, the whole line
     std::optional<double> period;         // line 4
-    std::vector<int> days;                // line 5, Monday first, as far as read
-    std::optional<int> runHourIndex;      // line 6, 0..23
+    std::vector<bool> days;               // line 5, Monday first, as far as read
+    std::optional<int> hour;              // line 6, 0..23
     std::optional<double> minutes;        // line 7
-    std::optional<int> schedulerOn;       // line 8
-    // Line 9, CloseAfterRunFlag: any number, as a whole number (halves to even, held within the
-    // 16-bit range); Check1 is checked only when it is 1.
-    std::optional<int> closeAfterRun;
+    std::optional<bool> schedulerOn;      // line 8
+    // Line 9, the close-after-run flag: any number reads, as a whole number (halves to even,
+    // held within the 16-bit range); the box is checked only when that gives 1.
+    std::optional<bool> closeAfterRun;
     // Line 10: the items read before any failure, over the defaults (empty when the line was
     // never reached).
     std::optional<GraphChoiceList> graphChoices;
-    std::optional<int> ilyr;  // line 11
+    std::optional<bool> includePriorYears;  // line 11
     // Line 12, written only when on: run a missed scheduled run as soon as possible.
     std::optional<bool> catchUp;
 };
@@ -61,23 +61,23 @@ struct SettingsRead {
 SettingsRead ParseSettings(const std::optional<std::string>& content);
 
 // Everything Close Program writes.
-struct SettingsValues {
+struct Settings {
     double reservedField = 0;
     std::string siteName;
     std::string folder;
-    int period = 0;  // the text of Text1 as a whole number
-    std::array<int, 7> days{};
-    int runHourIndex = 0;
-    double minutes = 0;  // numeric value of minaft
-    int schedulerOn = 0;
-    int closeAfterRun = 0;  // state of Check1
+    int period = 0;  // the text of the period box as a whole number
+    std::array<bool, 7> days{};
+    int hour = 0;
+    double minutes = 0;  // numeric value of the minutes box
+    bool schedulerOn = false;
+    bool closeAfterRun = false;
     GraphChoiceList graphChoices{};
-    int ilyr = 0;
+    bool includePriorYears = false;
     bool catchUp = false;  // line 12 is written only when this is on
 };
 
-// The eleven lines of cvrtinit.txt, CR LF.
-std::string FormatSettings(const SettingsValues& values);
+// The eleven lines of cvrtinit.txt (twelve with catch-up on), CR LF.
+std::string FormatSettings(const Settings& settings);
 
 // The whole number stored for the period box: strict number, halves to even, 16-bit range.
 std::optional<int> PeriodForSettings(std::string_view text, char separator);

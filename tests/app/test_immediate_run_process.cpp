@@ -7,6 +7,7 @@
 #include <QThread>
 #include <filesystem>
 
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -17,9 +18,7 @@ using Dir = testkit::ScopedWorkDir;
 TEST(ImmediateRunProcess, RequestRunsTheRetrievalProgramOnceAndEnds) {
     Dir dir;
     std::filesystem::copy_file(CORVANE_STANDIN_PATH, "rovix.exe");
-    Dir::Write("cvrtinit.txt",
-               "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n0\r\n30\r\n0\r\n0\r\n"
-               "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n");
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.folder = "c:\\nubra", .hour = "0"}.Bytes());
     Dir::Write("imcode.txt", "20\r\n");
 
     QProcess corvane;

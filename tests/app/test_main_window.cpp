@@ -12,25 +12,18 @@
 #include <memory>
 
 #include "analysis/seasonal_analysis.h"
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
 using Dir = testkit::ScopedWorkDir;
-
-// A complete settings file as Close Program writes it.
-std::string Settings(const std::string& site, int period, int hour, int schedulerOn, int check1 = 0,
-                     int ilyr = 0) {
-    return "0\r\n" + site + "\r\nc:\\fc\r\n" + std::to_string(period) + "\r\n1,1,1,1,1,1,1\r\n" +
-           std::to_string(hour) + "\r\n30\r\n" + std::to_string(schedulerOn) + "\r\n" +
-           std::to_string(check1) + "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n" + std::to_string(ilyr) +
-           "\r\n";
-}
 
 class MainWindowTest : public ::testing::Test {
   protected:
@@ -53,10 +46,10 @@ class MainWindowTest : public ::testing::Test {
     std::string Text(const char* name) { return Box(name)->text().toStdString(); }
     bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
     void SetDate(const char* y, const char* m, const char* d, const char* period) {
-        Box("yrtx")->setText(y);
-        Box("motx")->setText(m);
-        Box("datx")->setText(d);
-        Box("Text1")->setText(period);
+        Box(control_name::kYear)->setText(y);
+        Box(control_name::kMonth)->setText(m);
+        Box(control_name::kDay)->setText(d);
+        Box(control_name::kPeriod)->setText(period);
     }
 
     Dir dir;
@@ -69,20 +62,22 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
     EXPECT_FALSE(Start());
     EXPECT_EQ(platform.messages, (std::vector<std::string>{kFirstUseMessage, kShortPeriodMessage}));
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "1\r\n");
-    EXPECT_EQ(Text("Text1"), "");
-    EXPECT_EQ(Text("cityauto"), "Atlanta");
-    EXPECT_EQ(Text("autopath"), "c:\\nubra");
-    EXPECT_EQ(Text("minaft"), "30");
-    EXPECT_EQ(Text("yrtx") + "-" + Text("motx") + "-" + Text("datx"), "2021-2-20");
-    EXPECT_EQ(Text("tmtx"), "9:00:00 AM");
-    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Button(QString("dayopt_%1").arg(i))->isChecked());
-    EXPECT_TRUE(Button("hropt_0")->isChecked());
-    EXPECT_FALSE(Button("Check1")->isChecked());
-    EXPECT_FALSE(Button("ilyr")->isChecked());
-    EXPECT_EQ(Find<QLabel>("Label8")->text(), "Scheduler OFF");
-    EXPECT_EQ(Button("Command1")->text(), "Enable Scheduler");
-    EXPECT_TRUE(TimerOn("Timer2"));
-    EXPECT_FALSE(TimerOn("Timer1"));
+    EXPECT_EQ(Text(control_name::kPeriod), "");
+    EXPECT_EQ(Text(control_name::kSiteName), "Atlanta");
+    EXPECT_EQ(Text(control_name::kFolder), "c:\\nubra");
+    EXPECT_EQ(Text(control_name::kMinutes), "30");
+    EXPECT_EQ(Text(control_name::kYear) + "-" + Text(control_name::kMonth) + "-" +
+                  Text(control_name::kDay),
+              "2021-2-20");
+    EXPECT_EQ(Text(control_name::kClock), "9:00:00 AM");
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(Button(control_name::DayBox(i))->isChecked());
+    EXPECT_TRUE(Button(control_name::HourButton(0))->isChecked());
+    EXPECT_FALSE(Button(control_name::kCloseAfterRun)->isChecked());
+    EXPECT_FALSE(Button(control_name::kIncludePriorYears)->isChecked());
+    EXPECT_EQ(Find<QLabel>(control_name::kSchedulerState)->text(), "Scheduler OFF");
+    EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Enable Scheduler");
+    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
+    EXPECT_FALSE(TimerOn(control_name::kSchedulerTimer));
     for (const Item& choice : controller->State().graphChoices) {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(choice));
     }
@@ -94,7 +89,7 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
     EXPECT_FALSE(Dir::Exists("cvrtinit.txt"));
     EXPECT_FALSE(controller->Ended());
 
-    Box("Text1")->setText("60");
+    Box(control_name::kPeriod)->setText("60");
     EXPECT_TRUE(controller->CloseProgram());
     EXPECT_TRUE(controller->Ended());
     EXPECT_EQ(Dir::Read("cvrtinit.txt"),
@@ -107,17 +102,17 @@ TEST_F(MainWindowTest, SevenLineFileFromAnOlderVersion) {
     Dir::Write("cvrtinit.txt", "5\r\nBoise\r\nd:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n17\r\n15\r\n");
     Start();
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text("cityauto"), "Boise");
-    EXPECT_EQ(Text("Text1"), "45");
-    EXPECT_EQ(Text("minaft"), "15");
-    EXPECT_TRUE(Button("hropt_17")->isChecked());
-    EXPECT_EQ(controller->State().runHourIndex, 17);
+    EXPECT_EQ(Text(control_name::kSiteName), "Boise");
+    EXPECT_EQ(Text(control_name::kPeriod), "45");
+    EXPECT_EQ(Text(control_name::kMinutes), "15");
+    EXPECT_TRUE(Button(control_name::HourButton(17))->isChecked());
+    EXPECT_EQ(controller->Controls().hour, 17);
     for (int i = 0; i < 7; ++i) {
-        EXPECT_EQ(Button(QString("dayopt_%1").arg(i))->isChecked(), i % 2 == 0) << i;
+        EXPECT_EQ(Button(control_name::DayBox(i))->isChecked(), i % 2 == 0) << i;
     }
-    EXPECT_FALSE(TimerOn("Timer1"));
-    EXPECT_FALSE(Button("Check1")->isChecked());
-    EXPECT_FALSE(Button("ilyr")->isChecked());
+    EXPECT_FALSE(TimerOn(control_name::kSchedulerTimer));
+    EXPECT_FALSE(Button(control_name::kCloseAfterRun)->isChecked());
+    EXPECT_FALSE(Button(control_name::kIncludePriorYears)->isChecked());
     EXPECT_EQ(controller->State().graphChoices, DefaultGraphChoices());
     EXPECT_EQ(controller->State().reservedField, 5);
 }
@@ -126,9 +121,12 @@ TEST_F(MainWindowTest, ShortPeriodWarningBelowFifteenDays) {
     for (const auto& [period, warned] : {std::pair{10, true}, {14, true}, {15, false}}) {
         SCOPED_TRACE(period);
         platform.messages.clear();
-        Dir::Write("cvrtinit.txt", Settings("Boise", period, 0, 0));
+        Dir::Write(
+            "cvrtinit.txt",
+            testkit::SettingsText{.site = "Boise", .period = std::to_string(period), .hour = "0"}
+                .Bytes());
         Start();
-        EXPECT_EQ(Text("Text1"), std::to_string(period));
+        EXPECT_EQ(Text(control_name::kPeriod), std::to_string(period));
         EXPECT_EQ(platform.messages, warned ? std::vector<std::string>{kShortPeriodMessage}
                                             : std::vector<std::string>{});
     }
@@ -138,33 +136,33 @@ TEST_F(MainWindowTest, StoredHourOutsideTheDayStopsReadingButIsNotKept) {
     Dir::Write("cvrtinit.txt", "0\r\nBoise\r\nc:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n24\r\n15\r\n");
     Start();
     EXPECT_EQ(platform.messages, std::vector<std::string>{kFirstUseMessage});
-    EXPECT_EQ(Text("cityauto"), "Boise");
-    EXPECT_EQ(Text("Text1"), "45");
-    EXPECT_FALSE(Button("dayopt_1")->isChecked());
-    EXPECT_EQ(Text("minaft"), "30");  // line 7 was never read
-    EXPECT_EQ(controller->State().runHourIndex, 0);
-    EXPECT_TRUE(Button("hropt_0")->isChecked());
+    EXPECT_EQ(Text(control_name::kSiteName), "Boise");
+    EXPECT_EQ(Text(control_name::kPeriod), "45");
+    EXPECT_FALSE(Button(control_name::DayBox(1))->isChecked());
+    EXPECT_EQ(Text(control_name::kMinutes), "30");  // line 7 was never read
+    EXPECT_EQ(controller->Controls().hour, 0);
+    EXPECT_TRUE(Button(control_name::HourButton(0))->isChecked());
 
     // The next Close Program writes a file that the next start reads without complaint.
     ASSERT_TRUE(controller->CloseProgram());
     platform.messages.clear();
     Start();
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text("cityauto"), "Boise");
+    EXPECT_EQ(Text(control_name::kSiteName), "Boise");
 }
 
 TEST_F(MainWindowTest, StoredSchedulerOnIsTakenWithoutTestingTheSiteName) {
-    Dir::Write("cvrtinit.txt", Settings("KATL", 60, 2, 1));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.site = "KATL", .schedulerOn = true}.Bytes());
     Start();
-    EXPECT_TRUE(TimerOn("Timer1"));
-    EXPECT_FALSE(TimerOn("Timer2"));
-    EXPECT_EQ(Find<QLabel>("Label8")->text(), "Scheduler ON");
-    EXPECT_EQ(Button("Command1")->text(), "Disable Scheduler");
-    EXPECT_TRUE(Button("hropt_2")->isChecked());
+    EXPECT_TRUE(TimerOn(control_name::kSchedulerTimer));
+    EXPECT_FALSE(TimerOn(control_name::kClockTimer));
+    EXPECT_EQ(Find<QLabel>(control_name::kSchedulerState)->text(), "Scheduler ON");
+    EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Disable Scheduler");
+    EXPECT_TRUE(Button(control_name::HourButton(2))->isChecked());
 }
 
 TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
-    Dir::Write("cvrtinit.txt", Settings("Boise", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.site = "Boise", .hour = "0"}.Bytes());
     Dir::Write("imcode.txt", "20\r\n");
     bool filesCompleteAtStart = false;
     platform.onStart = [&](const FakePlatform::StartCall&) {
@@ -180,7 +178,8 @@ TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
     EXPECT_TRUE(filesCompleteAtStart);
     EXPECT_EQ(controller->State().lastTaskId, 4242);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "1\r\n");  // ended at once: nothing else ran
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 60, 0, 0));
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              (testkit::SettingsText{.site = "Boise", .hour = "0"}.Bytes()));
 
     // A second start finds 21 and opens normally.
     EXPECT_FALSE(Start());
@@ -189,19 +188,21 @@ TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
 }
 
 TEST_F(MainWindowTest, ImmediateRunWithCloseAfterExecutionSavesAndClosesEvenWithoutRovix) {
-    Dir::Write("cvrtinit.txt", Settings("Boise", 60, 3, 0, 1));
+    Dir::Write("cvrtinit.txt",
+               testkit::SettingsText{.site = "Boise", .hour = "3", .closeAfterRun = "1"}.Bytes());
     Dir::Write("imcode.txt", "20");
     platform.nextTaskId = 0;
     EXPECT_TRUE(Start());
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovix.exe."});
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 60, 3, 0, 1));
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              (testkit::SettingsText{.site = "Boise", .hour = "3", .closeAfterRun = "1"}.Bytes()));
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
     EXPECT_TRUE(controller->Ended());
 }
 
 TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.hour = "0"}.Bytes());
     Start();
     const struct {
         const char *y, *m, *d, *period;
@@ -217,7 +218,7 @@ TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.y) + "-" + c.m + "-" + c.d + " " + c.period);
         SetDate(c.y, c.m, c.d, c.period);
-        Button("Command4")->click();
+        Button(control_name::kRunButton)->click();
         EXPECT_EQ(Dir::Read("cvrt.txt"), std::string("c:\\fc\r\nAtlanta\r\n") + c.encoded);
         EXPECT_EQ(Dir::Read("rovixjob.txt"), "2\r\n");
     }
@@ -227,11 +228,12 @@ TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
 }
 
 TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0, 0, 1));
+    Dir::Write("cvrtinit.txt",
+               testkit::SettingsText{.hour = "0", .includePriorYears = true}.Bytes());
     Start();
     // No correc.txt: the pass says so and leaves the averages as they are.
-    controller->State().seasonalAverages = {0.123456, -0.123455, 0, 0.5, 37.25};
-    Button("Command4")->click();
+    controller->KeepSeasonalAverages({0.123456, -0.123455, 0, 0.5, 37.25});
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(Dir::Read("cvrt.txt"),
               "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n 12346 \r\n-12345 \r\n 0 \r\n 50000 \r\n"
               " 373 \r\n");
@@ -254,14 +256,15 @@ std::string SeasonHistory(int selected) {
 }
 
 TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0, 0, 1));
+    Dir::Write("cvrtinit.txt",
+               testkit::SettingsText{.hour = "0", .includePriorYears = true}.Bytes());
     Start();
     SetDate("2014", "5", "17", "60");
     const std::string head = "c:\\fc\r\nAtlanta\r\n8112\r\n6793\r\n";
     // Five selected records, one of them corrected: the rounded averages, scaled.
     const std::string averaged = head + " 10725 \r\n 102569 \r\n 4969 \r\n-29750 \r\n 100 \r\n";
     Dir::Write("correc.txt", SeasonHistory(5));
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Dir::Read("cvrt.txt"), averaged);
     EXPECT_NE(Dir::Read("cortest.txt").find("n =  5 "), std::string::npos);
@@ -269,14 +272,14 @@ TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
     // Four are too few: the message, and the run still hands on the averages of the last pass
     // that had enough records.
     Dir::Write("correc.txt", SeasonHistory(4));
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.messages, std::vector<std::string>{kFewRecordsMessage});
     EXPECT_EQ(Dir::Read("cvrt.txt"), averaged);
     EXPECT_EQ(platform.starts.size(), 2u);
 }
 
 TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.hour = "0"}.Bytes());
     Start();
     Dir::Write("cvrt.txt", "old");
     const struct {
@@ -290,7 +293,7 @@ TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
         SCOPED_TRACE(std::string(c.y) + "|" + c.m + "|" + c.d + "|" + c.period);
         platform.messages.clear();
         SetDate(c.y, c.m, c.d, c.period);
-        Button("Command4")->click();
+        Button(control_name::kRunButton)->click();
         EXPECT_EQ(platform.messages.size(), 1u);
     }
     EXPECT_EQ(Dir::Read("cvrt.txt"), "old");
@@ -299,26 +302,26 @@ TEST_F(MainWindowTest, BadBoxesStopTheRunBeforeAnyFileIsTouched) {
 }
 
 TEST_F(MainWindowTest, NoSecondRunWhileAMessageOfTheFirstIsOpen) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.hour = "0"}.Bytes());
     Start();
     platform.nextTaskId = 0;
-    platform.onMessage = [&](const std::string&) { Button("Command4")->click(); };
-    Button("Command4")->click();
+    platform.onMessage = [&](const std::string&) { Button(control_name::kRunButton)->click(); };
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovix.exe."});
 }
 
 TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
-    Dir::Write("cvrtinit.txt", Settings("Atlanta", 60, 0, 0));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.hour = "0"}.Bytes());
     std::filesystem::create_directory("corvaneopen.txt");  // cannot be replaced by a file
     Start();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("corvaneopen.txt"), std::string::npos);
-    EXPECT_EQ(Text("cityauto"), "Atlanta");  // start-up carried on
+    EXPECT_EQ(Text(control_name::kSiteName), "Atlanta");  // start-up carried on
     platform.messages.clear();
 
     std::filesystem::create_directory("cvrt.txt");  // cannot be replaced by a file
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("cvrt.txt"), std::string::npos) << platform.messages[0];
     EXPECT_TRUE(platform.starts.empty());
@@ -337,44 +340,46 @@ TEST_F(MainWindowTest, UnwritableFilesAreNamedAndNothingIsStarted) {
 
 TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     Start();
-    Box("cityauto")->setText("St. \"Paul\", MN ");
-    Box("autopath")->setText("\"c:\\nubra, old\"");
-    Box("Text1")->setText("61.5");  // stored as 62, halves to even
-    Box("minaft")->setText("45.5x");
-    Button("hropt_13")->click();
-    Button("dayopt_6")->click();
-    Button("ilyr")->click();
-    Button("Check1")->click();
-    controller->State().graphChoices = DefaultGraphChoices();
-    controller->State().graphChoices[0] = std::string("90");
+    Box(control_name::kSiteName)->setText("St. \"Paul\", MN ");
+    Box(control_name::kFolder)->setText("\"c:\\nubra, old\"");
+    Box(control_name::kPeriod)->setText("61.5");  // stored as 62, halves to even
+    Box(control_name::kMinutes)->setText("45.5x");
+    Button(control_name::HourButton(13))->click();
+    Button(control_name::DayBox(6))->click();
+    Button(control_name::kIncludePriorYears)->click();
+    Button(control_name::kCloseAfterRun)->click();
+    GraphChoiceList choices = DefaultGraphChoices();
+    choices[0] = std::string("90");
+    controller->KeepGraphChoices(choices);
     ASSERT_TRUE(controller->CloseProgram());
 
     platform.messages.clear();
     Start();
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text("cityauto"), "St. \"Paul\", MN ");
-    EXPECT_EQ(Text("autopath"), "\"c:\\nubra, old\"");
-    EXPECT_EQ(Text("Text1"), "62");
-    EXPECT_EQ(Text("minaft"), "45.5");
-    EXPECT_TRUE(Button("hropt_13")->isChecked());
-    EXPECT_EQ(controller->State().runHourIndex, 13);
-    EXPECT_FALSE(Button("dayopt_6")->isChecked());
-    EXPECT_TRUE(Button("dayopt_5")->isChecked());
-    EXPECT_TRUE(Button("ilyr")->isChecked());
-    EXPECT_TRUE(Button("Check1")->isChecked());
+    EXPECT_EQ(Text(control_name::kSiteName), "St. \"Paul\", MN ");
+    EXPECT_EQ(Text(control_name::kFolder), "\"c:\\nubra, old\"");
+    EXPECT_EQ(Text(control_name::kPeriod), "62");
+    EXPECT_EQ(Text(control_name::kMinutes), "45.5");
+    EXPECT_TRUE(Button(control_name::HourButton(13))->isChecked());
+    EXPECT_EQ(controller->Controls().hour, 13);
+    EXPECT_FALSE(Button(control_name::DayBox(6))->isChecked());
+    EXPECT_TRUE(Button(control_name::DayBox(5))->isChecked());
+    EXPECT_TRUE(Button(control_name::kIncludePriorYears)->isChecked());
+    EXPECT_TRUE(Button(control_name::kCloseAfterRun)->isChecked());
     EXPECT_EQ(controller->State().graphChoices[0], Item(std::string("90")));
 }
 
 TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
     // A site name saved in the single-byte code page (e9 is an accented e there).
-    const std::string stored = Settings(
-        "Montr\xE9"
-        "al",
-        60, 0, 0);
+    const std::string stored = testkit::SettingsText{.site =
+                                                         "Montr\xE9"
+                                                         "al",
+                                                     .hour = "0"}
+                                   .Bytes();
     Dir::Write("cvrtinit.txt", stored);
     Start();
-    EXPECT_EQ(Box("cityauto")->text(), QString::fromUtf8("Montr\u00E9al"));
-    Button("Command4")->click();
+    EXPECT_EQ(Box(control_name::kSiteName)->text(), QString::fromUtf8("Montr\u00E9al"));
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(Dir::Read("cvrt.txt").substr(0, 17),
               "c:\\fc\r\nMontr\xE9"
               "al\r\n");
@@ -383,11 +388,11 @@ TEST_F(MainWindowTest, SingleByteTextsComeBackUnchanged) {
 }
 
 TEST_F(MainWindowTest, FrameCloseWritesTheMarkerAndSavesNothing) {
-    const std::string stored = Settings("Boise", 60, 0, 0);
+    const std::string stored = testkit::SettingsText{.site = "Boise", .hour = "0"}.Bytes();
     Dir::Write("cvrtinit.txt", stored);
     Start();
     window->show();
-    Box("cityauto")->setText("Changed");
+    Box(control_name::kSiteName)->setText("Changed");
     bool ended = false;
     QObject::connect(controller.get(), &RunController::programEnded, [&] { ended = true; });
     window->close();

@@ -10,18 +10,22 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "platform/fake_platform.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
 using Dir = testkit::ScopedWorkDir;
+using testkit::SettingsText;
 
 std::string S(const QString& text) { return text.toStdString(); }
 
@@ -54,8 +58,8 @@ std::vector<std::string> Snapshot(MainWindow& w, RunController& c) {
 std::string StateText(const RunController& c) {
     const ProgramState& s = c.State();
     return std::to_string(s.reservedField) + " " + std::to_string(s.schedulerOn) + " " +
-           std::to_string(s.runHourIndex) + " " + std::to_string(s.closeAfterRunFlag) + " " +
-           std::to_string(s.immediateRunCode) + " " + std::to_string(s.lastTaskId);
+           std::to_string(c.Controls().hour) + " " + std::to_string(c.Controls().closeAfterRun) +
+           " " + std::to_string(s.immediateRunCode) + " " + std::to_string(s.lastTaskId);
 }
 
 struct Outcome {
@@ -70,8 +74,8 @@ struct Outcome {
 
 struct Case {
     const char* name;
-    const char* settings;  // nullptr: no settings file
-    const char* request;   // nullptr: no imcode.txt
+    std::optional<std::string> settings;  // none: no settings file
+    const char* request;                  // nullptr: no imcode.txt
     std::int64_t taskId;
 };
 
@@ -82,7 +86,7 @@ Outcome StartWith(const Case& c, bool windowFirst) {
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
     platform.nextTaskId = c.taskId;
-    if (c.settings) Dir::Write("cvrtinit.txt", c.settings);
+    if (c.settings) Dir::Write("cvrtinit.txt", *c.settings);
     if (c.request) Dir::Write("imcode.txt", c.request);
 
     RunController controller(platform);
@@ -92,7 +96,7 @@ Outcome StartWith(const Case& c, bool windowFirst) {
     out.ended = controller.StartUp() || controller.Ended();
     // A clock tick before the window appears reaches the time box.
     platform.SetClock(2021, 2, 20, 9 * 3600 + 5);
-    QTimer* clock = controller.findChild<QTimer*>("Timer2");
+    QTimer* clock = controller.findChild<QTimer*>(control_name::kClockTimer);
     if (!out.ended && clock->isActive()) QMetaObject::invokeMethod(clock, "timeout");
 
     out.messages = platform.messages;
@@ -108,11 +112,11 @@ Outcome StartWith(const Case& c, bool windowFirst) {
     window->show();
     out.controls = Snapshot(*window, controller);
     // Edits in the shown window reach the values that are saved.
-    window->findChild<QLineEdit*>("cityauto")->setText("Reno");
-    window->findChild<QLineEdit*>("Text1")->setText("33");
-    window->findChild<QAbstractButton*>("hropt_7")->click();
-    window->findChild<QAbstractButton*>("dayopt_3")->click();
-    window->findChild<QAbstractButton*>("ilyr")->click();
+    window->findChild<QLineEdit*>(control_name::kSiteName)->setText("Reno");
+    window->findChild<QLineEdit*>(control_name::kPeriod)->setText("33");
+    window->findChild<QAbstractButton*>(control_name::HourButton(7))->click();
+    window->findChild<QAbstractButton*>(control_name::DayBox(3))->click();
+    window->findChild<QAbstractButton*>(control_name::kIncludePriorYears)->click();
     controller.CloseProgram();
     out.savedAfterEdits = Dir::Read("cvrtinit.txt");
     return out;
@@ -120,19 +124,27 @@ Outcome StartWith(const Case& c, bool windowFirst) {
 
 TEST(WindowAfterStartUp, EveryStartComesOutAsWithTheWindowBoundBeforeIt) {
     const Case cases[] = {
-        {"first use", nullptr, nullptr, 4242},
+        {"first use", std::nullopt, nullptr, 4242},
         {"scheduler on, hour 5, prior years",
-         "3\r\nBoise, ID\r\nd:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n5\r\n15\r\n1\r\n0\r\n"
-         "180,1,0,0,1,1,0,1,1,0,0\r\n1\r\n",
+         SettingsText{.reserved = "3",
+                      .site = "Boise, ID",
+                      .folder = "d:\\fc",
+                      .period = "45",
+                      .days = "1,0,1,0,1,0,1",
+                      .hour = "5",
+                      .minutes = "15",
+                      .schedulerOn = true,
+                      .includePriorYears = true}
+             .Bytes(),
          nullptr, 4242},
+        // Files of nine lines.
         {"short period, request already done",
-         "0\r\nBoise\r\nc:\\fc\r\n10\r\n1,1,1,1,1,1,1\r\n23\r\n30\r\n0\r\n0\r\n", "21\r\n", 4242},
-        {"immediate run", "0\r\nBoise\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n0\r\n",
-         "20\r\n", 4242},
+         SettingsText{.site = "Boise", .period = "10", .hour = "23"}.Bytes(9), "21\r\n", 4242},
+        {"immediate run", SettingsText{.site = "Boise"}.Bytes(9), "20\r\n", 4242},
         {"immediate run, close after it, no rovix.exe",
-         "0\r\nBoise\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n1\r\n", "20\r\n", 0},
-        {"immediate run with a bad period",
-         "0\r\nBoise\r\nc:\\fc\r\nabc\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n0\r\n", "20\r\n", 4242},
+         SettingsText{.site = "Boise", .closeAfterRun = "1"}.Bytes(9), "20\r\n", 0},
+        {"immediate run with a bad period", SettingsText{.site = "Boise", .period = "abc"}.Bytes(9),
+         "20\r\n", 4242},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/caption_widgets.h"
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "platform/fake_platform.h"
@@ -31,9 +32,9 @@ class LayoutTest : public ::testing::Test {
         const auto y = [this](int twips) { return qRound(twips * window->logicalDpiY() / 1440.0); };
         return QRect(x(left), y(top), x(width), y(height));
     }
-    QWidget* W(const char* name) {
+    QWidget* W(const QString& name) {
         QWidget* w = window->findChild<QWidget*>(name);
-        EXPECT_NE(w, nullptr) << name;
+        EXPECT_NE(w, nullptr) << name.toStdString();
         return w;
     }
 
@@ -44,56 +45,58 @@ class LayoutTest : public ::testing::Test {
 };
 
 TEST_F(LayoutTest, FixedCentredWindowWithTheDesignedGeometry) {
-    EXPECT_EQ(window->objectName(), "cvmain");
+    EXPECT_EQ(window->objectName(), control_name::kWindow);
     EXPECT_EQ(window->windowTitle(), "Corvane-NB 3.9 for NUBRA (professional mode) ");
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->centralWidget()->size(), Twips(0, 0, 6630, 6525).size());
     const struct {
-        const char* name;
+        QString name;
         QRect twips;
     } controls[] = {
-        {"cityauto", {360, 360, 2415, 285}},
-        {"autopath", {3000, 360, 3375, 285}},
-        {"Text1", {4920, 760, 580, 285}},
-        {"ilyr", {360, 1120, 6135, 255}},
-        {"Command2", {5760, 1360, 615, 300}},
-        {"yrtx", {360, 1920, 615, 285}},
-        {"motx", {1080, 1920, 495, 285}},
-        {"datx", {1680, 1920, 495, 285}},
-        {"tmtx", {2280, 1920, 1095, 285}},
-        {"Command3", {5160, 1800, 1215, 855}},
-        {"Frame2", {360, 2640, 1815, 2175}},
-        {"Frame1", {2400, 2640, 3975, 2175}},
-        {"Command4", {360, 5280, 2295, 615}},
-        {"Command1", {2760, 5280, 1815, 615}},
-        {"Command6", {4680, 5280, 1815, 615}},
-        {"Check1", {360, 5920, 2655, 495}},
-        {"Label8", {3240, 6020, 1215, 255}},
-        {"Command5", {4680, 5940, 1815, 540}},
+        {control_name::kSiteName, {360, 360, 2415, 285}},
+        {control_name::kFolder, {3000, 360, 3375, 285}},
+        {control_name::kPeriod, {4920, 760, 580, 285}},
+        {control_name::kIncludePriorYears, {360, 1120, 6135, 255}},
+        {control_name::kTestButton, {5760, 1360, 615, 300}},
+        {control_name::kYear, {360, 1920, 615, 285}},
+        {control_name::kMonth, {1080, 1920, 495, 285}},
+        {control_name::kDay, {1680, 1920, 495, 285}},
+        {control_name::kClock, {2280, 1920, 1095, 285}},
+        {control_name::kHistoryButton, {5160, 1800, 1215, 855}},
+        {control_name::kDaysFrame, {360, 2640, 1815, 2175}},
+        {control_name::kTimeFrame, {2400, 2640, 3975, 2175}},
+        {control_name::kRunButton, {360, 5280, 2295, 615}},
+        {control_name::kSchedulerSwitch, {2760, 5280, 1815, 615}},
+        {control_name::kManagerButton, {4680, 5280, 1815, 615}},
+        {control_name::kCloseAfterRun, {360, 5920, 2655, 495}},
+        {control_name::kSchedulerState, {3240, 6020, 1215, 255}},
+        {control_name::kCloseButton, {4680, 5940, 1815, 540}},
         // inside the frames
-        {"dayopt_0", {240, 240, 1455, 240}},
-        {"dayopt_6", {240, 1680, 1455, 240}},
-        {"hropt_0", {120, 240, 900, 240}},
-        {"hropt_11", {1080, 1440, 900, 240}},
-        {"hropt_12", {2040, 240, 900, 240}},
-        {"hropt_23", {3000, 1440, 900, 240}},
-        {"minaft", {2160, 1800, 615, 285}},
+        {control_name::DayBox(0), {240, 240, 1455, 240}},
+        {control_name::DayBox(6), {240, 1680, 1455, 240}},
+        {control_name::HourButton(0), {120, 240, 900, 240}},
+        {control_name::HourButton(11), {1080, 1440, 900, 240}},
+        {control_name::HourButton(12), {2040, 240, 900, 240}},
+        {control_name::HourButton(23), {3000, 1440, 900, 240}},
+        {control_name::kMinutes, {2160, 1800, 615, 285}},
     };
     for (const auto& c : controls) {
         const QRect& t = c.twips;
-        EXPECT_EQ(W(c.name)->geometry(), Twips(t.x(), t.y(), t.width(), t.height())) << c.name;
+        EXPECT_EQ(W(c.name)->geometry(), Twips(t.x(), t.y(), t.width(), t.height()))
+            << c.name.toStdString();
     }
-    EXPECT_EQ(W("dayopt_2")->parentWidget(), W("Frame2"));
-    EXPECT_EQ(W("hropt_5")->parentWidget(), W("Frame1"));
-    EXPECT_EQ(W("minaft")->parentWidget(), W("Frame1"));
+    EXPECT_EQ(W(control_name::DayBox(2))->parentWidget(), W(control_name::kDaysFrame));
+    EXPECT_EQ(W(control_name::HourButton(5))->parentWidget(), W(control_name::kTimeFrame));
+    EXPECT_EQ(W(control_name::kMinutes)->parentWidget(), W(control_name::kTimeFrame));
 
     QStringList menus;
     for (QAction* a : window->menuBar()->actions()) menus << a->objectName() + "=" + a->text();
     EXPECT_EQ(menus,
               QStringList({"graphs=Graphs", "optionsMenu=Options", "cvhelp=Help", "abt=About"}));
-    EXPECT_EQ(W("Label11")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-    EXPECT_EQ(W("Label8")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_EQ(W("Command1")->nextInFocusChain(), W("cityauto"));
+    EXPECT_EQ(W(control_name::kHelpHint)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    EXPECT_EQ(W(control_name::kSchedulerState)->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
+    EXPECT_EQ(W(control_name::kSchedulerSwitch)->nextInFocusChain(), W(control_name::kSiteName));
 }
 
 // Every caption, in every state it can take, inside its control with the font in use.
@@ -111,7 +114,7 @@ TEST_F(LayoutTest, EveryCaptionFitsItsControl) {
     int checked = 0;
     for (WrapButton* b : window->findChildren<WrapButton*>()) {
         QStringList captions{b->text()};
-        if (b->objectName() == "Command1") captions << "Disable Scheduler";
+        if (b->objectName() == control_name::kSchedulerSwitch) captions << "Disable Scheduler";
         for (const QString& c : captions) fits(b, c, b->TextArea(), WrapButton::kTextFlags);
         ++checked;
     }
@@ -126,7 +129,7 @@ TEST_F(LayoutTest, EveryCaptionFitsItsControl) {
     for (QLabel* l : window->findChildren<QLabel*>()) {
         const int flags = int(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
         QStringList captions{l->text()};
-        if (l->objectName() == "Label8") captions << "Scheduler ON";
+        if (l->objectName() == control_name::kSchedulerState) captions << "Scheduler ON";
         for (const QString& c : captions) fits(l, c, l->contentsRect(), flags);
         ++checked;
     }
@@ -135,29 +138,31 @@ TEST_F(LayoutTest, EveryCaptionFitsItsControl) {
 
 TEST_F(LayoutTest, ScreenReaderNames) {
     const struct {
-        const char* name;
+        QString name;
         const char* accessible;
     } cases[] = {
-        {"cityauto", "Name of Site (as used in NUBRA)"},
-        {"autopath", "Path to folder containing forecast (.nbf) files"},
-        {"Text1", "Length of Analysis Period in Days (ending 4 days before today)"},
-        {"yrtx", "Year"},
-        {"motx", "Month"},
-        {"datx", "Day"},
-        {"tmtx", "Time"},
-        {"minaft", "Minutes past hour"},
-        {"Command4", "Run Immediately (i.e. to test)"},
-        {"Command1", "Enable Scheduler"},
-        {"Check1", "Close after execution (only for use with a third-party scheduler)"},
-        {"dayopt_0", "Monday"},
-        {"hropt_0", "12 AM"},
-        {"hropt_13", "1 PM"},
-        {"Label8", "Scheduler OFF"},
+        {control_name::kSiteName, "Name of Site (as used in NUBRA)"},
+        {control_name::kFolder, "Path to folder containing forecast (.nbf) files"},
+        {control_name::kPeriod, "Length of Analysis Period in Days (ending 4 days before today)"},
+        {control_name::kYear, "Year"},
+        {control_name::kMonth, "Month"},
+        {control_name::kDay, "Day"},
+        {control_name::kClock, "Time"},
+        {control_name::kMinutes, "Minutes past hour"},
+        {control_name::kRunButton, "Run Immediately (i.e. to test)"},
+        {control_name::kSchedulerSwitch, "Enable Scheduler"},
+        {control_name::kCloseAfterRun,
+         "Close after execution (only for use with a third-party scheduler)"},
+        {control_name::DayBox(0), "Monday"},
+        {control_name::HourButton(0), "12 AM"},
+        {control_name::HourButton(13), "1 PM"},
+        {control_name::kSchedulerState, "Scheduler OFF"},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(W(c.name));
-        ASSERT_NE(iface, nullptr) << c.name;
-        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), c.accessible) << c.name;
+        ASSERT_NE(iface, nullptr) << c.name.toStdString();
+        EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), c.accessible)
+            << c.name.toStdString();
     }
 }
 

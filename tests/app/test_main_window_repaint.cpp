@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "platform/fake_platform.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -55,9 +56,8 @@ TEST_P(MainWindowRepaint, ATickRepaintsTheClockBoxOnly) {
     const int schedulerOn = GetParam();
     Dir dir;
     // Every day at an hour that is not now: no run, no missed window.
-    Dir::Write("cvrtinit.txt", "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n21\r\n30\r\n" +
-                                   std::to_string(schedulerOn) +
-                                   "\r\n0\r\n180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n");
+    Dir::Write("cvrtinit.txt",
+               testkit::SettingsText{.hour = "21", .schedulerOn = schedulerOn == 1}.Bytes());
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
     RunController controller(platform);

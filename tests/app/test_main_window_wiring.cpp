@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "app/tray_icon.h"
@@ -17,6 +18,7 @@
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
 #include "support/run_events.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -24,12 +26,6 @@ namespace {
 
 using Dir = testkit::ScopedWorkDir;
 using testkit::RunEventsUntil;
-
-// Hour 2, minutes 30, every weekday, scheduler stored as `on`.
-std::string Settings(const std::string& site, int on) {
-    return "0\r\n" + site + "\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n" +
-           std::to_string(on) + "\r\n0\r\n180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n";
-}
 
 class WiringTest : public ::testing::Test {
   protected:
@@ -39,7 +35,9 @@ class WiringTest : public ::testing::Test {
         window = std::make_unique<MainWindow>(*controller, platform);
         controller->StartUp();
     }
-    QAbstractButton* Button(const char* name) { return window->findChild<QAbstractButton*>(name); }
+    QAbstractButton* Button(const QString& name) {
+        return window->findChild<QAbstractButton*>(name);
+    }
     bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
     void Trigger(const char* menu) {
         for (QAction* a : window->menuBar()->actions()) {
@@ -54,34 +52,35 @@ class WiringTest : public ::testing::Test {
 };
 
 TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
-    Start(Settings("KATL", 0));
-    Button("Command1")->click();
+    Start(testkit::SettingsText{.site = "KATL"}.Bytes());
+    Button(control_name::kSchedulerSwitch)->click();
     EXPECT_EQ(platform.messages,
               std::vector<std::string>{"Enter a valid site name, NOT a METAR or synoptic code."});
-    EXPECT_EQ(controller->State().schedulerOn, 0);
-    EXPECT_TRUE(TimerOn("Timer2"));
+    EXPECT_FALSE(controller->State().schedulerOn);
+    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
 
-    window->findChild<QLineEdit*>("cityauto")->setText("O'Hare");
-    Button("Command1")->click();
-    EXPECT_EQ(controller->State().schedulerOn, 1);
-    EXPECT_TRUE(TimerOn("Timer1"));
-    EXPECT_FALSE(TimerOn("Timer2"));
-    EXPECT_EQ(Button("Command1")->text(), "Disable Scheduler");
-    EXPECT_EQ(window->findChild<QLabel*>("Label8")->text(), "Scheduler ON");
+    window->findChild<QLineEdit*>(control_name::kSiteName)->setText("O'Hare");
+    Button(control_name::kSchedulerSwitch)->click();
+    EXPECT_TRUE(controller->State().schedulerOn);
+    EXPECT_TRUE(TimerOn(control_name::kSchedulerTimer));
+    EXPECT_FALSE(TimerOn(control_name::kClockTimer));
+    EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Disable Scheduler");
+    EXPECT_EQ(window->findChild<QLabel*>(control_name::kSchedulerState)->text(), "Scheduler ON");
 
-    window->findChild<QLineEdit*>("cityauto")->setText("72219");  // no test when turning off
-    Button("Command1")->click();
-    EXPECT_EQ(controller->State().schedulerOn, 0);
-    EXPECT_TRUE(TimerOn("Timer2"));
+    window->findChild<QLineEdit*>(control_name::kSiteName)
+        ->setText("72219");  // no test when turning off
+    Button(control_name::kSchedulerSwitch)->click();
+    EXPECT_FALSE(controller->State().schedulerOn);
+    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
     EXPECT_EQ(platform.messages.size(), 1u);
 }
 
 TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);  // a Saturday, 02:30:00.4
-    Start(Settings("Atlanta", 1));
-    window->findChild<QLineEdit*>("yrtx")->setText("1999");
+    Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
+    window->findChild<QLineEdit*>(control_name::kYear)->setText("1999");
     ASSERT_TRUE(RunEventsUntil([&] { return !platform.starts.empty(); }, 3000));
-    EXPECT_EQ(window->findChild<QLineEdit*>("yrtx")->text(), "2021");
+    EXPECT_EQ(window->findChild<QLineEdit*>(control_name::kYear)->text(), "2021");
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n");
 
     // The next ticks of the same window start nothing more.
@@ -90,7 +89,7 @@ TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     EXPECT_EQ(platform.starts.size(), 1u);
 
     // Sunday unchecked: no run at the same time the next day.
-    Button("dayopt_6")->click();
+    Button(control_name::DayBox(6))->click();
     platform.SetClock(2021, 2, 21, 2 * 3600 + 30 * 60 + 0.4);
     RunEventsUntil([] { return false; }, 1300);
     EXPECT_EQ(platform.starts.size(), 1u);
@@ -98,7 +97,7 @@ TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
 
 TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) {
     platform.SetClock(2021, 2, 20, 2 * 3600 + 29 * 60);
-    Start(Settings("Atlanta", 1));
+    Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
     platform.nextTaskId = 0;  // the clicked run shows "Cannot find rovix.exe."
     bool first = true;
     platform.onMessage = [&](const std::string&) {
@@ -109,7 +108,7 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
         platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
         EXPECT_TRUE(RunEventsUntil([&] { return platform.starts.size() == 2; }, 3000));
     };
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(controller->State().lastTaskId, 4242);
@@ -119,19 +118,19 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
 // holds the catch-up choice, bound to the controller both ways.
 TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
     platform.SetClock(2021, 2, 20, 9 * 3600);  // Saturday
-    Start(Settings("Atlanta", 1));
+    Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
     QLabel* next = window->findChild<QLabel*>("nextRun");
     QLabel* last = window->findChild<QLabel*>("lastRun");
     ASSERT_TRUE(next && last);
     EXPECT_EQ(next->text(), "Next run: Sun 21 Feb 2021 02:30:00");
     EXPECT_EQ(next->accessibleName(), next->text());
-    Button("dayopt_6")->click();  // Sunday off
+    Button(control_name::DayBox(6))->click();  // Sunday off
     EXPECT_EQ(next->text(), "Next run: Mon 22 Feb 2021 02:30:00");
-    Button("Command1")->click();
+    Button(control_name::kSchedulerSwitch)->click();
     EXPECT_EQ(next->text(), "Next run: none (Scheduler OFF)");
     EXPECT_EQ(next->accessibleName(), "Next run: none (Scheduler OFF)");
 
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(
         last->text(),
         "Last run: Sat 20 Feb 2021 09:00:00, immediate run: rovix.exe is running (task 4242)");
@@ -147,32 +146,32 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
 }
 
 TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     TrayIcon tray(*controller, *window);
     EXPECT_EQ(tray.findChild<QSystemTrayIcon*>() != nullptr,
               QSystemTrayIcon::isSystemTrayAvailable());
-    Button("Command4")->click();
+    Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.starts.size(), 1u);
     EXPECT_TRUE(platform.messages.empty());
 }
 
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {
-    Start(Settings("Atlanta", 0));
-    EXPECT_EQ(controller->State().runHourIndex, 2);
-    Button("hropt_19")->click();
-    EXPECT_EQ(controller->State().runHourIndex, 19);
+    Start(testkit::SettingsText{}.Bytes());
+    EXPECT_EQ(controller->Controls().hour, 2);
+    Button(control_name::HourButton(19))->click();
+    EXPECT_EQ(controller->Controls().hour, 19);
 }
 
 TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
-    Start(Settings("Atlanta", 0));
-    Button("Command6")->click();
+    Start(testkit::SettingsText{}.Bytes());
+    Button(control_name::kManagerButton)->click();
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.starts[0].program, "rovixkit.exe");
     EXPECT_EQ(controller->State().lastTaskId, 4242);
 }
 
 TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     window->show();
     for (const char* menu : {"graphs", "cvhelp", "abt", "graphs", "cvhelp", "abt"}) Trigger(menu);
     EXPECT_EQ(window->findChildren<GraphWindow*>().size(), 1);

@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <memory>
 
+#include "app/control_values.h"
 #include "app/run_controller.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
 #include "support/run_events.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -19,14 +21,6 @@ namespace {
 
 using Dir = testkit::ScopedWorkDir;
 using testkit::RunEventsUntil;
-
-// Hour 2, minutes 30, every weekday; scheduler, Check1 and ilyr as given.
-std::string Settings(const std::string& site, int schedulerOn, int check1 = 0, int ilyr = 0,
-                     const std::string& period = "60") {
-    return "0\r\n" + site + "\r\nc:\\fc\r\n" + period + "\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n" +
-           std::to_string(schedulerOn) + "\r\n" + std::to_string(check1) +
-           "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n" + std::to_string(ilyr) + "\r\n";
-}
 
 constexpr double k0230 = 2 * 3600 + 30 * 60 + 0.4;
 
@@ -49,7 +43,7 @@ class RunControllerTest : public ::testing::Test {
 TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
     platform.SetClock(2021, 2, 19, k0230);  // Friday
     // Prior years on, but no history: every run's seasonal pass shows a message first.
-    Start(Settings("Atlanta", 1, 0, 1));
+    Start(testkit::SettingsText{.schedulerOn = true, .includePriorYears = true}.Bytes());
     int depth = 0;
     std::vector<std::size_t> startsSeenInsideFirstMessage;
     platform.onMessage = [&](const std::string&) {
@@ -89,7 +83,7 @@ TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
 
 TEST_F(RunControllerTest, ClickedRunWaitsForItsOwnMessageButNotForAnother) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     platform.nextTaskId = 0;
     int clicksInside = 0;
     platform.onMessage = [&](const std::string&) {
@@ -106,24 +100,24 @@ TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     for (int stored : {0, 1}) {
         SCOPED_TRACE(stored);
-        Start(Settings("Atlanta", stored));
+        Start(testkit::SettingsText{.schedulerOn = stored == 1}.Bytes());
         EXPECT_EQ(controller->SchedulerOn(), stored == 1);
-        EXPECT_EQ(TimerOn("Timer1"), stored == 1);
-        EXPECT_EQ(TimerOn("Timer2"), stored == 0);
+        EXPECT_EQ(TimerOn(control_name::kSchedulerTimer), stored == 1);
+        EXPECT_EQ(TimerOn(control_name::kClockTimer), stored == 0);
         QSignalSpy changed(controller.get(), &RunController::displayStateChanged);
         controller->SwitchScheduler();
         ASSERT_EQ(changed.size(), 1);
         EXPECT_EQ(changed[0][0].toBool(), stored == 0);
-        EXPECT_EQ(TimerOn("Timer1"), stored == 0);
-        EXPECT_EQ(TimerOn("Timer2"), stored == 1);
+        EXPECT_EQ(TimerOn(control_name::kSchedulerTimer), stored == 0);
+        EXPECT_EQ(TimerOn(control_name::kClockTimer), stored == 1);
     }
 }
 
 TEST_F(RunControllerTest, ClockTickTouchesOnlyAClockThatChanged) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Atlanta", 0));
+    Start(testkit::SettingsText{}.Bytes());
     QSignalSpy refreshed(controller.get(), &RunController::dateAndClockChanged);
-    QTimer* clock = controller->findChild<QTimer*>("Timer2");
+    QTimer* clock = controller->findChild<QTimer*>(control_name::kClockTimer);
     QMetaObject::invokeMethod(clock, "timeout");
     EXPECT_EQ(refreshed.size(), 0);
     platform.SetClock(2021, 2, 20, 9 * 3600 + 1);
@@ -135,7 +129,7 @@ TEST_F(RunControllerTest, ClockTickTouchesOnlyAClockThatChanged) {
 TEST_F(RunControllerTest, ImmediateRunRequestRunsWithoutAnyWindow) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Dir::Write("imcode.txt", "20\r\n");
-    EXPECT_TRUE(Start(Settings("Boise", 0)));
+    EXPECT_TRUE(Start(testkit::SettingsText{.site = "Boise"}.Bytes()));
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
     EXPECT_EQ(Dir::Read("imcode.txt"), " 21 \r\n");
     ASSERT_EQ(platform.starts.size(), 1u);
@@ -144,7 +138,8 @@ TEST_F(RunControllerTest, ImmediateRunRequestRunsWithoutAnyWindow) {
 
 TEST_F(RunControllerTest, CloseAfterRunSavesAndEndsTheProgram) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Boise", 0, 1));
+    const std::string stored = testkit::SettingsText{.site = "Boise", .closeAfterRun = "1"}.Bytes();
+    Start(stored);
     EXPECT_TRUE(controller->Controls().closeAfterRun);
     QSignalSpy ended(controller.get(), &RunController::programEnded);
     QSignalSpy closeWindow(controller.get(), &RunController::closeWindowRequested);
@@ -152,7 +147,7 @@ TEST_F(RunControllerTest, CloseAfterRunSavesAndEndsTheProgram) {
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(closeWindow.size(), 1);
     EXPECT_TRUE(controller->Ended());
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 0, 1));
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"), stored);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
     controller->RunImmediately();  // an ended program runs nothing
     EXPECT_EQ(platform.starts.size(), 1u);
@@ -160,7 +155,7 @@ TEST_F(RunControllerTest, CloseAfterRunSavesAndEndsTheProgram) {
 
 TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Boise", 0));
+    Start(testkit::SettingsText{.site = "Boise"}.Bytes());
     for (const char* period : {"", "sixty", "40000", "1e9"}) {
         SCOPED_TRACE(period);
         platform.messages.clear();
@@ -168,7 +163,7 @@ TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
         EXPECT_FALSE(controller->CloseProgram());
         EXPECT_EQ(platform.messages.size(), 1u);
         EXPECT_FALSE(controller->Ended());
-        EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings("Boise", 0));
+        EXPECT_EQ(Dir::Read("cvrtinit.txt"), testkit::SettingsText{.site = "Boise"}.Bytes());
     }
 }
 
@@ -176,10 +171,9 @@ TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
 // and nothing is written.
 TEST_F(RunControllerTest, NamesOutsideTheFilesCodePageAreRefusedNotMangled) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(
-        Settings("Montr\xe9"
-                 "al",
-                 0));
+    Start(testkit::SettingsText{.site = "Montr\xe9"
+                                        "al"}
+              .Bytes());
     EXPECT_EQ(controller->Controls().siteName, QString::fromUtf8("Montréal"));
     const std::string saved = Dir::Read("cvrtinit.txt");
     struct Case {
@@ -221,8 +215,10 @@ TEST_F(RunControllerTest, NamesOutsideTheFilesCodePageAreRefusedNotMangled) {
 
 TEST_F(RunControllerTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(Settings("Atlanta", 0));
-    controller->State().seasonalAverages.tpcor = 7;
+    Start(testkit::SettingsText{}.Bytes());
+    SeasonalAverages kept{};
+    kept.tpcor = 7;
+    controller->KeepSeasonalAverages(kept);
     controller->Test();  // no history: one message, the averages stay
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);

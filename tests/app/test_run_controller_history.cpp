@@ -12,10 +12,12 @@
 #include <map>
 #include <memory>
 
+#include "app/control_values.h"
 #include "app/run_controller.h"
 #include "core/day_number.h"
 #include "platform/fake_platform.h"
 #include "schedule/run_log_scan.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -23,18 +25,11 @@ namespace {
 
 using Dir = testkit::ScopedWorkDir;
 
-// Scheduler on, 2:30 AM, every weekday; line 12 when catch-up is on.
-std::string Settings(bool catchUp) {
-    return std::string(
-               "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
-               "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n") +
-           (catchUp ? "1\r\n" : "");
-}
-
 class RunHistoryTest : public ::testing::Test {
   protected:
     void Start(bool catchUp) {
-        Dir::Write("cvrtinit.txt", Settings(catchUp));
+        Dir::Write("cvrtinit.txt",
+                   testkit::SettingsText{.schedulerOn = true, .catchUp = catchUp}.Bytes());
         controller = std::make_unique<RunController>(platform);
         controller->StartUp();
         QCoreApplication::processEvents();
@@ -42,7 +37,8 @@ class RunHistoryTest : public ::testing::Test {
     // One scheduler tick at the given moment, and the run it queued, if any.
     void TickAt(int day, double seconds) {
         platform.SetClock(2021, 2, day, seconds);
-        QMetaObject::invokeMethod(controller->findChild<QTimer*>("Timer1"), "timeout");
+        QMetaObject::invokeMethod(controller->findChild<QTimer*>(control_name::kSchedulerTimer),
+                                  "timeout");
         QCoreApplication::processEvents();
     }
     static std::string Log() { return Dir::Read("corvanelog.txt"); }
@@ -181,12 +177,14 @@ TEST_F(RunHistoryTest, CatchUpChoiceIsSavedAsAnOptionalTwelfthLine) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(false);
     ASSERT_TRUE(controller->CloseProgram());
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings(false));  // the eleven lines, unchanged
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              testkit::SettingsText{.schedulerOn = true}.Bytes());  // the eleven lines, unchanged
 
     Start(false);
     controller->SetCatchUpMissedRuns(true);
     ASSERT_TRUE(controller->CloseProgram());
-    EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings(true));
+    EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+              (testkit::SettingsText{.schedulerOn = true, .catchUp = true}.Bytes()));
     Start(true);
     EXPECT_TRUE(controller->CatchUpMissedRuns());
 }
@@ -206,7 +204,7 @@ TEST_F(RunHistoryTest, RetrievalThatCannotStartIsLoggedNamedAndNoticed) {
 TEST_F(RunHistoryTest, LogThatCannotBeWrittenNeverStopsARun) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     std::filesystem::create_directory("corvanelog.txt");
-    Dir::Write("cvrtinit.txt", Settings(false));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
     controller = std::make_unique<RunController>(platform);
     controller->StartUp();
     controller->RunImmediately();
@@ -317,7 +315,8 @@ TEST_F(RunHistoryTest, AYearOfSleepsAndRestartsGivesEveryWindowOneRunOrOneMissed
         };
         const auto tick = [&](double seconds) {
             set(seconds);
-            QMetaObject::invokeMethod(controller->findChild<QTimer*>("Timer1"), "timeout");
+            QMetaObject::invokeMethod(controller->findChild<QTimer*>(control_name::kSchedulerTimer),
+                                      "timeout");
             QCoreApplication::processEvents();
         };
         const auto restart = [&](double seconds) {

@@ -12,6 +12,7 @@
 #include "app/run_controller.h"
 #include "platform/qt_platform.h"
 #include "support/run_events.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -31,8 +32,7 @@ class NoLineProcessTest : public ::testing::Test {
     NoLineProcessTest() {
         std::filesystem::copy_file(CORVANE_STANDIN_PATH, "rovix.exe");
         Dir::Write("cvrtinit.txt",
-                   "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n0\r\n30\r\n0\r\n0\r\n"
-                   "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n");
+                   testkit::SettingsText{.folder = "c:\\nubra", .hour = "0"}.Bytes());
         Dir::Write("correc.txt", "rovix history\r\n  date  time\r\n");
     }
     ~NoLineProcessTest() override { qunsetenv("ROVIX_STANDIN_NO_LINE"); }

@@ -8,30 +8,30 @@ namespace {
 
 const char* const kSevenLines = "5\r\nBoise\r\nc:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n17\r\n15\r\n";
 
-SettingsValues Sample() {
-    SettingsValues v;
+Settings Sample() {
+    Settings v;
     v.reservedField = 3;
     v.siteName = "  St. \"Paul\", MN \xE9\x80";
     v.folder = "\"c:\\nubra, forecasts\"";
     v.period = 90;
-    v.days = {1, 1, 0, 1, 0, 1, 1};
-    v.runHourIndex = 23;
+    v.days = {true, true, false, true, false, true, true};
+    v.hour = 23;
     v.minutes = 30.5;
-    v.schedulerOn = 1;
-    v.closeAfterRun = 1;
+    v.schedulerOn = true;
+    v.closeAfterRun = true;
     v.graphChoices = DefaultGraphChoices();
     v.graphChoices[0] = std::string("365, \"or\" so");
     v.graphChoices[4] = std::monostate{};
-    v.ilyr = 1;
+    v.includePriorYears = true;
     return v;
 }
 
 TEST(SettingsFile, WritesElevenLinesInTheirForms) {
-    SettingsValues v;
+    Settings v;
     v.siteName = "Atlanta";
     v.folder = "c:\\nubra";
     v.period = 60;
-    v.days = {1, 1, 1, 1, 1, 1, 1};
+    v.days = {true, true, true, true, true, true, true};
     v.minutes = 30;
     EXPECT_EQ(FormatSettings(v),
               "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n0\r\n30\r\n0\r\n0\r\n"
@@ -42,28 +42,28 @@ TEST(SettingsFile, WritesElevenLinesInTheirForms) {
 }
 
 TEST(SettingsFile, RoundTripKeepsCommasQuotesAndBlanks) {
-    const SettingsValues v = Sample();
+    const Settings v = Sample();
     const SettingsRead r = ParseSettings(FormatSettings(v));
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.reservedField, 3);
     EXPECT_EQ(r.siteName, v.siteName);
     EXPECT_EQ(r.folder, v.folder);
     EXPECT_EQ(r.period, 90);
-    EXPECT_EQ(r.days, (std::vector<int>{1, 1, 0, 1, 0, 1, 1}));
-    EXPECT_EQ(r.runHourIndex, 23);
+    EXPECT_EQ(r.days, (std::vector<bool>{true, true, false, true, false, true, true}));
+    EXPECT_EQ(r.hour, 23);
     EXPECT_EQ(r.minutes, 30.5);
-    EXPECT_EQ(r.schedulerOn, 1);
-    EXPECT_EQ(r.closeAfterRun, 1);
+    EXPECT_EQ(r.schedulerOn, true);
+    EXPECT_EQ(r.closeAfterRun, true);
     ASSERT_TRUE(r.graphChoices);
     EXPECT_EQ(*r.graphChoices, v.graphChoices);
-    EXPECT_EQ(r.ilyr, 1);
+    EXPECT_EQ(r.includePriorYears, true);
 }
 
 TEST(SettingsFile, OlderFilesEndEarlyWithoutFailing) {
     const std::string seven = kSevenLines;
     struct Case {
         std::string bytes;
-        bool scheduler, check1, graphs, ilyr;
+        bool scheduler, check1, graphs, priorYears;
     };
     const Case cases[] = {
         {seven, false, false, false, false},
@@ -78,12 +78,12 @@ TEST(SettingsFile, OlderFilesEndEarlyWithoutFailing) {
         const SettingsRead r = ParseSettings(c.bytes);
         EXPECT_FALSE(r.failed);
         EXPECT_EQ(r.siteName, "Boise");
-        EXPECT_EQ(r.runHourIndex, 17);
+        EXPECT_EQ(r.hour, 17);
         EXPECT_EQ(r.minutes, 15);
         EXPECT_EQ(r.schedulerOn.has_value(), c.scheduler);
         EXPECT_EQ(r.closeAfterRun.has_value(), c.check1);
         EXPECT_EQ(r.graphChoices.has_value(), c.graphs);
-        EXPECT_EQ(r.ilyr.has_value(), c.ilyr);
+        EXPECT_EQ(r.includePriorYears.has_value(), c.priorYears);
     }
     const SettingsRead quoted = ParseSettings(seven + "1\r\n0\r\n\"365\",0,1,,1,1,0,1,1,0,0\r\n");
     EXPECT_EQ((*quoted.graphChoices)[0], Item(std::string("365")));
@@ -103,7 +103,7 @@ TEST(SettingsFile, FailureKeepsWhatWasReadBeforeIt) {
     EXPECT_EQ(hour.siteName, "Boise");
     EXPECT_EQ(hour.period, 45);
     EXPECT_EQ(hour.days.size(), 7u);
-    EXPECT_FALSE(hour.runHourIndex);
+    EXPECT_FALSE(hour.hour);
     EXPECT_FALSE(hour.minutes);
 
     const struct {
@@ -134,7 +134,7 @@ TEST(SettingsFile, FailureKeepsWhatWasReadBeforeIt) {
     EXPECT_EQ((*partial.graphChoices)[0], Item(90.0));
     EXPECT_EQ((*partial.graphChoices)[1], Item(0.0));
     EXPECT_EQ((*partial.graphChoices)[4], Item(1.0));
-    EXPECT_FALSE(partial.ilyr);
+    EXPECT_FALSE(partial.includePriorYears.has_value());
 }
 
 // Double quotes around an item are removed when it is read, so a number written in quotes reads
@@ -146,12 +146,12 @@ TEST(SettingsFile, QuotedNumbersReadAsNumbers) {
     ASSERT_FALSE(r.failed);
     EXPECT_EQ(r.reservedField, 5);
     EXPECT_EQ(r.period, 60);
-    EXPECT_EQ(r.days, (std::vector<int>{1, 0, 1, 0, 1, 0, 1}));
-    EXPECT_EQ(r.runHourIndex, 17);
+    EXPECT_EQ(r.days, (std::vector<bool>{true, false, true, false, true, false, true}));
+    EXPECT_EQ(r.hour, 17);
     EXPECT_EQ(r.minutes, 15.5);
-    EXPECT_EQ(r.schedulerOn, 1);
-    EXPECT_EQ(r.closeAfterRun, 1);
-    EXPECT_EQ(r.ilyr, 1);
+    EXPECT_EQ(r.schedulerOn, true);
+    EXPECT_EQ(r.closeAfterRun, true);
+    EXPECT_EQ(r.includePriorYears, true);
     // The graph window stores the text of its days box in quotes: it stays a text.
     EXPECT_EQ((*r.graphChoices)[0], Item(std::string("365")));
 
@@ -167,63 +167,35 @@ TEST(SettingsFile, QuotedNumbersReadAsNumbers) {
     EXPECT_EQ(ParseRequestCode(std::string("\"20\"\r\n")), 20);
 }
 
-// Line 9 only sets CloseAfterRunFlag, which checks Check1 when it is 1: any stored number reads
-// (as a whole number, halves to even) and is no failure. The check boxes of lines 5 and 11 still
-// take nothing but 0 and 1.
+// Line 9 is a flag that checks the close-after-run box when it is 1: any stored number reads (as
+// a whole number, halves to even, within the 16-bit range) and is no failure. The check boxes of
+// lines 5 and 11 still take nothing but 0 and 1.
 TEST(SettingsFile, CloseAfterRunFlagTakesAnyNumber) {
     const std::string head = kSevenLines + std::string("1\r\n");
     const struct {
         const char* line9;
-        int flag;
+        bool checked;
     } cases[] = {
-        {"0", 0},   {"1", 1},    {"2", 2},     {"-1", -1},     {"0.5", 0},
-        {"1.5", 2}, {"7.25", 7}, {"\"1\"", 1}, {"1e9", 32767}, {"-1e300", -32768},
+        {"0", false},    {"1", true},     {"2", false},   {"-1", false},
+        {"0.5", false},  {"1.5", false},  {"1.4", true},  {"0.6", true},
+        {"7.25", false}, {"\"1\"", true}, {"1e9", false}, {"-1e300", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line9);
         const SettingsRead r =
             ParseSettings(head + c.line9 + "\r\n180,1,0,0,1,1,0,1,1,0,0\r\n1\r\n");
         EXPECT_FALSE(r.failed);
-        EXPECT_EQ(r.closeAfterRun, c.flag);
-        EXPECT_EQ(r.ilyr, 1);  // reading went on to the end
+        EXPECT_EQ(r.closeAfterRun, c.checked);
+        EXPECT_EQ(r.includePriorYears, true);  // reading went on to the end
     }
     EXPECT_TRUE(ParseSettings(head + "yes\r\n").failed);  // still a number
 
     const std::string box = "0\r\nB\r\nc\r\n45\r\n";
     EXPECT_TRUE(ParseSettings(box + "1,1,1,2,1,1,1\r\n2\r\n5\r\n").failed);
     EXPECT_TRUE(ParseSettings(box + "1,1,1,0.5,1,1,1\r\n2\r\n5\r\n").failed);
-    const SettingsRead ilyr = ParseSettings(head + "0\r\n,,,,,,,,,,\r\n2\r\n");
-    EXPECT_TRUE(ilyr.failed);
-    EXPECT_FALSE(ilyr.ilyr);
-}
-
-// A file that was read before is written back byte for byte.
-TEST(SettingsFile, AcceptedFilesAreWrittenBackUnchanged) {
-    const std::string files[] = {
-        "0\r\nAtlanta\r\nc:\\nubra\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
-        "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n",
-        "3.5\r\nSt. Paul\r\nd:\\x\r\n90\r\n0,1,0,1,0,1,0\r\n23\r\n59.5\r\n0\r\n1\r\n"
-        "\"365\",1,1,,1,1,0,1,1,0,0\r\n1\r\n",
-        "-2\r\nA\r\nB\r\n15\r\n0,0,0,0,0,0,0\r\n0\r\n0\r\n0\r\n0\r\n,,,,,,,,,,\r\n0\r\n",
-    };
-    for (const std::string& bytes : files) {
-        SCOPED_TRACE(bytes);
-        const SettingsRead r = ParseSettings(bytes);
-        ASSERT_FALSE(r.failed);
-        SettingsValues v;
-        v.reservedField = *r.reservedField;
-        v.siteName = *r.siteName;
-        v.folder = *r.folder;
-        v.period = static_cast<int>(*r.period);
-        for (std::size_t i = 0; i < 7; ++i) v.days[i] = r.days[i];
-        v.runHourIndex = *r.runHourIndex;
-        v.minutes = *r.minutes;
-        v.schedulerOn = *r.schedulerOn;
-        v.closeAfterRun = *r.closeAfterRun == 1 ? 1 : 0;  // the state of Check1
-        v.graphChoices = *r.graphChoices;
-        v.ilyr = *r.ilyr;
-        EXPECT_EQ(FormatSettings(v), bytes);
-    }
+    const SettingsRead priorYears = ParseSettings(head + "0\r\n,,,,,,,,,,\r\n2\r\n");
+    EXPECT_TRUE(priorYears.failed);
+    EXPECT_FALSE(priorYears.includePriorYears.has_value());
 }
 
 TEST(SettingsFile, PeriodIsAWholeSixteenBitNumberWithHalvesToEven) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "genhistory/history_generator.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -50,15 +51,6 @@ std::string FaketimeLibrary() {
         if (fs::is_regular_file(p, ec)) return p.string();
     }
     return {};
-}
-
-// Settings: Atlanta, every weekday at 2:30 AM, scheduler ON, Check1 off; prior years as given,
-// and the optional twelfth line when catch-up is on.
-std::string Settings(bool priorYears, bool catchUp) {
-    return std::string(
-               "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
-               "180,1,0,0,1,1,0,1,1,0,0\r\n") +
-           (priorYears ? "1\r\n" : "0\r\n") + (catchUp ? "1\r\n" : "");
 }
 
 // The program in a folder of its own ("nubra", the working directory while the object lives),
@@ -250,7 +242,8 @@ class ClockJump : public ClockSteps, public ::testing::WithParamInterface<JumpCa
 TEST_P(ClockJump, OverTheWindow) {
     const JumpCase& c = GetParam();
     SteppedProgram program;
-    const std::string settings = Settings(false, c.catchUp);
+    const std::string settings =
+        testkit::SettingsText{.schedulerOn = true, .catchUp = c.catchUp}.Bytes();
     Dir::Write("cvrtinit.txt", settings);
     ASSERT_TRUE(program.Start("2021-02-20 02:29:50"));
 
@@ -294,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(CatchUp, ClockJump,
 // nothing missed.
 TEST_F(ClockSteps, RunningIntoTheWindowRunsOnce) {
     SteppedProgram program;
-    Dir::Write("cvrtinit.txt", Settings(false, false));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
     ASSERT_TRUE(program.Start("2021-02-20 02:29:58"));
 
     program.SetClock("@2021-02-20 02:29:59");
@@ -322,7 +315,8 @@ TEST_F(ClockSteps, RunningIntoTheWindowRunsOnce) {
 // stay open. The runs whose message is open never reach rovix.exe.
 TEST_F(ClockSteps, OpenMessageBoxesNeverStopLaterRuns) {
     SteppedProgram program;
-    Dir::Write("cvrtinit.txt", Settings(true, false));
+    Dir::Write("cvrtinit.txt",
+               testkit::SettingsText{.schedulerOn = true, .includePriorYears = true}.Bytes());
     ASSERT_TRUE(program.Start("2021-02-20 02:29:58"));
 
     // Each run's seasonal pass writes its (empty) report, then shows why it failed. The report
@@ -413,7 +407,7 @@ class Restart : public ClockSteps, public ::testing::WithParamInterface<RestartC
 // day's line begins on a line of its own.
 TEST_P(Restart, AroundTheWindowRunsItOnce) {
     SteppedProgram program;
-    Dir::Write("cvrtinit.txt", Settings(false, true));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true, .catchUp = true}.Bytes());
     ASSERT_TRUE(program.Start("2021-02-20 02:29:58"));
     program.SetClock("@2021-02-20 02:29:59");
     const auto started = [&] { return program.LogLines("scheduled run started"); };
@@ -456,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
 // slow to start within that second, logged as missed), never passed over in silence.
 TEST_F(ClockSteps, StartedInTheWindowsLastSecondIsNeverLostInSilence) {
     SteppedProgram program;
-    Dir::Write("cvrtinit.txt", Settings(false, false));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
     ASSERT_TRUE(program.Start("@2021-02-20 02:30:02"));
     std::this_thread::sleep_for(2s);
     const std::size_t runs = program.LogLines("scheduled run started").size();
@@ -469,7 +463,7 @@ TEST_F(ClockSteps, StartedInTheWindowsLastSecondIsNeverLostInSilence) {
 // and the run is made all the same.
 TEST_F(ClockSteps, ALinkInTheLogsPlaceIsNotFollowed) {
     SteppedProgram program;
-    Dir::Write("cvrtinit.txt", Settings(false, false));
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
     Dir::Write("../outside.txt", "");
     fs::create_symlink("../outside.txt", "corvanelog.txt");
     ASSERT_TRUE(program.Start("2021-02-20 02:29:58"));

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "faults/fault_folders.h"
 #include "platform/fake_platform.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -24,9 +26,7 @@ using Dir = testkit::ScopedWorkDir;
 using testkit::FaultFolder;
 
 const std::map<std::string, std::string> kOldFiles = {
-    {"cvrtinit.txt",
-     "0\r\nBoise\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n0\r\n"
-     "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n"},
+    {"cvrtinit.txt", testkit::SettingsText{.site = "Boise"}.Bytes()},
     {"corvaneopen.txt", "0\r\n"},
     {"cvrt.txt", "c:\\old\r\nBoise\r\n15000\r\n6000\r\n"},
     {"rovixjob.txt", "2\r\n"},
@@ -86,12 +86,12 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
     EXPECT_FALSE(controller.StartUp());
     ASSERT_EQ(platform.messages.size(), 1u) << platform.messages.back();
     ExpectNamed(platform.messages, "corvaneopen.txt", c);
-    EXPECT_EQ(window.findChild<QLineEdit*>("cityauto")->text(), "Boise");
+    EXPECT_EQ(window.findChild<QLineEdit*>(control_name::kSiteName)->text(), "Boise");
     EXPECT_FALSE(controller.Ended());
 
     // A run: one message, nothing started.
     platform.messages.clear();
-    window.findChild<QAbstractButton*>("Command4")->click();
+    window.findChild<QAbstractButton*>(control_name::kRunButton)->click();
     EXPECT_EQ(platform.messages.size(), 1u);
     ExpectNamed(platform.messages, "cvrt.txt", c);
     EXPECT_TRUE(platform.starts.empty());
@@ -99,7 +99,7 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
 
     // Close Program: the settings file is named first (the marker's own message follows).
     platform.messages.clear();
-    window.findChild<QLineEdit*>("cityauto")->setText("Changed");
+    window.findChild<QLineEdit*>(control_name::kSiteName)->setText("Changed");
     controller.CloseProgram();
     ExpectNamed(platform.messages, "cvrtinit.txt", c);
     for (const std::string& m : platform.messages) {
@@ -139,7 +139,7 @@ TEST(WriteFaultsBetweenFiles, TriggerFileFailingAfterTheInstructionFile) {
     // Room for one small file only: the new instruction file takes it.
     FaultFolder::Fill();
     std::filesystem::remove("cvrt.txt");
-    window.findChild<QAbstractButton*>("Command4")->click();
+    window.findChild<QAbstractButton*>(control_name::kRunButton)->click();
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
     EXPECT_EQ(Dir::Read("rovixjob.txt"), kOldFiles.at("rovixjob.txt"));
     ASSERT_EQ(platform.messages.size(), 1u);

@@ -23,6 +23,7 @@
 #include "platform/fake_platform.h"
 #include "support/odd_files.h"
 #include "support/run_events.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -97,8 +98,7 @@ TEST_P(HistoryFaults, RunSaysWhyAndTheNextScheduledRunStillHappens) {
     Dir dir;
     // Scheduler on, 2:30 AM, every weekday, prior-years box checked.
     Dir::Write("cvrtinit.txt",
-               "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
-               "180,1,0,0,1,1,0,1,1,0,0\r\n1\r\n");
+               testkit::SettingsText{.schedulerOn = true, .includePriorYears = true}.Bytes());
     Make(c.fixture);
     FifoWatchdog watchdog("correc.txt");
     FakePlatform platform;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "faults/quiet_spawn.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -103,7 +104,7 @@ std::vector<std::string> Leftovers() {
 
 // An older settings file with LF line ends: any rewrite by the program differs from it.
 const std::string kOldSettings =
-    "0\nBoise\nc:\\fc\n45\n1,1,1,1,1,1,1\n2\n30\n0\n1\n180,1,0,0,1,1,0,1,1,0,0\n0\n";
+    testkit::SettingsText{.site = "Boise", .period = "45", .closeAfterRun = "1"}.Bytes(12, "\n");
 const std::map<std::string, std::string> kOldFiles = {
     {"cvrtinit.txt", kOldSettings},
     {"cvrt.txt", "c:\\old\nBoise\n15000\n6000\n"},

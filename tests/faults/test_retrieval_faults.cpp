@@ -20,6 +20,7 @@
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
 #include "support/run_events.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -66,9 +67,7 @@ TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
     Dir::Write("rovix.exe", c.script);
     ASSERT_EQ(::chmod("rovix.exe", c.mode), 0);
     // Scheduler on, 2:30 AM, every weekday.
-    Dir::Write("cvrtinit.txt",
-               "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n1\r\n0\r\n"
-               "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n");
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
     RealStartPlatform platform;
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
     RunController controller(platform);

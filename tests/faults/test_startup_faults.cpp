@@ -21,6 +21,7 @@
 
 #include "faults/quiet_spawn.h"
 #include "support/odd_files.h"
+#include "support/settings_text.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -31,9 +32,7 @@ using Dir = testkit::ScopedWorkDir;
 using testkit::SpawnQuiet;
 using Clock = std::chrono::steady_clock;
 
-const char* const kSettings =
-    "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n2\r\n30\r\n0\r\n0\r\n"
-    "180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n";
+const std::string kSettings = testkit::SettingsText{}.Bytes();
 
 // The process's exit status once it has ended within `limit`; -1 when it is still running.
 int ExitWithin(pid_t pid, std::chrono::milliseconds limit) {

@@ -24,8 +24,8 @@ bool Close(double a, double b) {
 // What Close Program writes after a start-up that read `read` when nothing was changed: the
 // boxes show the numbers as NumberText writes them and are read back as Close Program reads
 // them. Empty when Close Program would not save (the period does not fit a whole number).
-std::optional<SettingsValues> AfterStartUp(const SettingsRead& read) {
-    SettingsValues v;
+std::optional<Settings> AfterStartUp(const SettingsRead& read) {
+    Settings v;
     v.reservedField = *read.reservedField;
     v.siteName = *read.siteName;
     v.folder = *read.folder;
@@ -33,28 +33,28 @@ std::optional<SettingsValues> AfterStartUp(const SettingsRead& read) {
     if (!period) return std::nullopt;
     v.period = *period;
     for (std::size_t i = 0; i < 7; ++i) v.days[i] = read.days[i];
-    v.runHourIndex = *read.runHourIndex;
+    v.hour = *read.hour;
     v.minutes = LeadingNumber(NumberText(*read.minutes));
-    v.schedulerOn = read.schedulerOn.value_or(0);
-    v.closeAfterRun = read.closeAfterRun.value_or(0) == 1 ? 1 : 0;  // Check1 is checked on 1 only
+    v.schedulerOn = read.schedulerOn.value_or(false);
+    v.closeAfterRun = read.closeAfterRun.value_or(false);
     v.graphChoices = read.graphChoices.value_or(DefaultGraphChoices());
-    v.ilyr = read.ilyr.value_or(0);
+    v.includePriorYears = read.includePriorYears.value_or(false);
     return v;
 }
 
 std::string Complete(const SettingsRead& read) {
     PROPERTY(read.reservedField && read.siteName && read.folder && read.period);
-    PROPERTY(read.days.size() == 7 && read.runHourIndex && read.minutes);
+    PROPERTY(read.days.size() == 7 && read.hour && read.minutes);
     return {};
 }
 
-std::string Same(const SettingsValues& a, const SettingsValues& b) {
+std::string Same(const Settings& a, const Settings& b) {
     PROPERTY(Close(a.reservedField, b.reservedField));
     PROPERTY(a.siteName == b.siteName && a.folder == b.folder);
-    PROPERTY(a.period == b.period && a.days == b.days && a.runHourIndex == b.runHourIndex);
+    PROPERTY(a.period == b.period && a.days == b.days && a.hour == b.hour);
     PROPERTY(Close(a.minutes, b.minutes));
     PROPERTY(a.schedulerOn == b.schedulerOn && a.closeAfterRun == b.closeAfterRun);
-    PROPERTY(a.ilyr == b.ilyr);
+    PROPERTY(a.includePriorYears == b.includePriorYears);
     for (std::size_t i = 0; i < a.graphChoices.size(); ++i) {
         const Item& x = a.graphChoices[i];
         const Item& y = b.graphChoices[i];
@@ -72,18 +72,19 @@ std::string Same(const SettingsValues& a, const SettingsValues& b) {
 std::string SettingsProperty(std::string_view bytes) {
     const SettingsRead read = ParseSettings(std::string(bytes));
     PROPERTY(read.days.size() <= 7);
-    PROPERTY(!read.runHourIndex || (*read.runHourIndex >= 0 && *read.runHourIndex <= 23));
+    PROPERTY(!read.hour || (*read.hour >= 0 && *read.hour <= 23));
     if (read.failed) return {};
     if (std::string why = Complete(read); !why.empty()) return why;
 
-    const std::optional<SettingsValues> first = AfterStartUp(read);
+    const std::optional<Settings> first = AfterStartUp(read);
     if (!first) return {};
     const std::string written = FormatSettings(*first);
     const SettingsRead again = ParseSettings(written);
     PROPERTY(!again.failed);
     if (std::string why = Complete(again); !why.empty()) return why;
-    PROPERTY(again.schedulerOn && again.closeAfterRun && again.graphChoices && again.ilyr);
-    const std::optional<SettingsValues> second = AfterStartUp(again);
+    PROPERTY(again.schedulerOn.has_value() && again.closeAfterRun.has_value() &&
+             again.graphChoices && again.includePriorYears.has_value());
+    const std::optional<Settings> second = AfterStartUp(again);
     PROPERTY(second.has_value());
     if (std::string why = Same(*first, *second); !why.empty()) return why;
     PROPERTY(FormatSettings(*second) == written);

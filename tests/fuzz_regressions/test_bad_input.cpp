@@ -12,6 +12,7 @@
 #include "app/settings_file.h"
 #include "core/correction_history.h"
 #include "property.h"
+#include "support/settings_text.h"
 #ifdef CORVANE_TEST_SEASONAL
 #include "analysis/seasonal_analysis.h"
 #endif
@@ -168,17 +169,18 @@ TEST(BadHistory, WholeReadersSurviveAndSayWhy) {
     }
 }
 
-// A complete settings file as Close Program writes it, line by line.
-const std::vector<std::string> kSettingsLines = {
-    "7",  "Atlanta", "c:\\nubra", "60", "1,0,1,0,1,0,1",
-    "17", "45",      "1",         "1",  "365,0,1,0,1,0,1,0,1,0,1",
-    "1"};
-
-std::string Settings(std::size_t lines) {
-    std::string text;
-    for (std::size_t i = 0; i < lines; ++i) text += kSettingsLines[i] + "\r\n";
-    return text;
-}
+// A complete settings file as Close Program writes it, with a value in every line that differs
+// from its default.
+const testkit::SettingsText kSettings{.reserved = "7",
+                                      .folder = "c:\\nubra",
+                                      .days = "1,0,1,0,1,0,1",
+                                      .hour = "17",
+                                      .minutes = "45",
+                                      .schedulerOn = true,
+                                      .closeAfterRun = "1",
+                                      .graphChoices = "365,0,1,0,1,0,1,0,1,0,1",
+                                      .includePriorYears = true};
+const std::size_t kSettingsLines = kSettings.Lines().size();
 
 // What was read from the first `complete` lines is exactly what they hold, and nothing is
 // invented for lines the file does not reach at all.
@@ -196,19 +198,19 @@ void ExpectLinesKept(const SettingsRead& r, std::size_t complete, std::size_t re
         EXPECT_EQ(r.period, 60);
     }
     if (complete >= 5) {
-        EXPECT_EQ(r.days, (std::vector<int>{1, 0, 1, 0, 1, 0, 1}));
+        EXPECT_EQ(r.days, (std::vector<bool>{true, false, true, false, true, false, true}));
     }
     if (complete >= 6) {
-        EXPECT_EQ(r.runHourIndex, 17);
+        EXPECT_EQ(r.hour, 17);
     }
     if (complete >= 7) {
         EXPECT_EQ(r.minutes, 45);
     }
     if (complete >= 8) {
-        EXPECT_EQ(r.schedulerOn, 1);
+        EXPECT_EQ(r.schedulerOn, true);
     }
     if (complete >= 9) {
-        EXPECT_EQ(r.closeAfterRun, 1);
+        EXPECT_EQ(r.closeAfterRun, true);
     }
     if (complete >= 10) {
         ASSERT_TRUE(r.graphChoices);
@@ -216,21 +218,21 @@ void ExpectLinesKept(const SettingsRead& r, std::size_t complete, std::size_t re
         EXPECT_EQ(std::get<double>((*r.graphChoices)[10]), 1);
     }
     if (complete >= 11) {
-        EXPECT_EQ(r.ilyr, 1);
+        EXPECT_EQ(r.includePriorYears, true);
     }
     if (reached < 8) {
-        EXPECT_FALSE(r.schedulerOn);
+        EXPECT_FALSE(r.schedulerOn.has_value());
     }
     if (reached < 10) {
         EXPECT_FALSE(r.graphChoices);
     }
     if (reached < 11) {
-        EXPECT_FALSE(r.ilyr);
+        EXPECT_FALSE(r.includePriorYears.has_value());
     }
 }
 
 TEST(BadSettings, CutOffInEveryLine) {
-    const std::string full = Settings(kSettingsLines.size());
+    const std::string full = kSettings.Bytes();
     std::size_t complete = 0;  // lines whose line end is inside the cut
     for (std::size_t cut = 0; cut <= full.size(); ++cut) {
         if (cut >= 2 && full.compare(cut - 2, 2, "\r\n") == 0) ++complete;
@@ -261,14 +263,14 @@ TEST(BadSettings, RandomBytes) {
         SCOPED_TRACE(i);
         const SettingsRead r = ParseSettings(bytes);
         EXPECT_LE(r.days.size(), 7u);
-        if (r.runHourIndex) {
-            EXPECT_TRUE(*r.runHourIndex >= 0 && *r.runHourIndex <= 23);
+        if (r.hour) {
+            EXPECT_TRUE(*r.hour >= 0 && *r.hour <= 23);
         }
         EXPECT_EQ(fuzz::SettingsProperty(bytes), "");
         // Random bytes after a complete file change nothing that was read.
-        const SettingsRead whole = ParseSettings(Settings(kSettingsLines.size()) + bytes);
+        const SettingsRead whole = ParseSettings(kSettings.Bytes() + bytes);
         EXPECT_FALSE(whole.failed);
-        ExpectLinesKept(whole, kSettingsLines.size(), kSettingsLines.size());
+        ExpectLinesKept(whole, kSettingsLines, kSettingsLines);
     }
     EXPECT_TRUE(ParseSettings(std::nullopt).failed);
 }

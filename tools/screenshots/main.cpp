@@ -54,7 +54,7 @@ struct Program {
     corvane::RunController controller;
     MainWindow window;
     operator QWidget&() { return window; }
-    corvane::ProgramState& State() { return controller.State(); }
+    const corvane::ProgramState& State() const { return controller.State(); }
     bool CloseProgram() { return controller.CloseProgram(); }
 };
 

@@ -1,0 +1,166 @@
+// The settings between cvrtinit.txt and the program: start-up's reading into the controls and
+// the program-wide state, Close Program's writing back.
+#include <gtest/gtest.h>
+
+#include "app/settings_model.h"
+#include "support/settings_text.h"
+
+namespace corvane {
+namespace {
+
+using testkit::SettingsText;
+
+// What Close Program writes after a start-up that read `bytes` (nothing read: no file) over the
+// design's controls, when nothing was changed in between.
+std::optional<std::string> WrittenBack(const std::optional<std::string>& bytes,
+                                       char separator = '.') {
+    const SettingsRead read = ParseSettings(bytes);
+    const std::optional<Settings> settings =
+        SettingsFromControls(ControlsFromSettings(read, ControlValues{}),
+                             StateFromSettings(read, ProgramState{}), separator);
+    if (!settings) return std::nullopt;
+    return FormatSettings(*settings);
+}
+
+// Every file that start-up reads completely comes back byte for byte.
+TEST(SettingsModel, FilesReadWholeAreWrittenBackUnchanged) {
+    const std::string files[] = {
+        SettingsText{}.Bytes(),
+        SettingsText{.folder = "c:\\nubra", .schedulerOn = true}.Bytes(),
+        SettingsText{.reserved = "3.5",
+                     .site = "St. Paul",
+                     .folder = "d:\\x",
+                     .period = "90",
+                     .days = "0,1,0,1,0,1,0",
+                     .hour = "23",
+                     .minutes = "59.5",
+                     .closeAfterRun = "1",
+                     .graphChoices = "\"365\",1,1,,1,1,0,1,1,0,0",
+                     .includePriorYears = true}
+            .Bytes(),
+        SettingsText{.reserved = "-2",
+                     .site = "A",
+                     .folder = "B",
+                     .period = "15",
+                     .days = "0,0,0,0,0,0,0",
+                     .hour = "0",
+                     .minutes = "0",
+                     .graphChoices = ",,,,,,,,,,"}
+            .Bytes(),
+        // Commas, quotes, blanks and bytes above 127 in the names are the names' own.
+        SettingsText{.site = "  St. \"Paul\", MN \xE9\x80", .folder = "\"c:\\nubra, old\""}.Bytes(),
+        SettingsText{.period = "-32768", .hour = "17", .minutes = "-5"}.Bytes(),
+        SettingsText{.schedulerOn = true, .catchUp = true}.Bytes(),
+    };
+    for (const std::string& bytes : files) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(WrittenBack(bytes), bytes);
+    }
+}
+
+// Where the file held something Close Program writes differently, the write-back is the
+// program's own form of the same settings.
+TEST(SettingsModel, OtherFilesAreWrittenBackInTheProgramsForm) {
+    const SettingsText ordinary;
+    const struct {
+        std::string read;
+        std::string written;
+    } cases[] = {
+        // Older files: the missing lines get the scheduler OFF, the box clear and the graph
+        // window's defaults.
+        {ordinary.Bytes(7), ordinary.Bytes()},
+        {SettingsText{.schedulerOn = true}.Bytes(8), SettingsText{.schedulerOn = true}.Bytes()},
+        {ordinary.Bytes(10), ordinary.Bytes()},
+        // Line 9 checks the box only when it is 1 as a whole number, halves to even.
+        {SettingsText{.closeAfterRun = "2"}.Bytes(), ordinary.Bytes()},
+        {SettingsText{.closeAfterRun = "1.4"}.Bytes(), SettingsText{.closeAfterRun = "1"}.Bytes()},
+        {SettingsText{.closeAfterRun = "0.5"}.Bytes(), ordinary.Bytes()},
+        // Numbers in quotes, numbers with decimals: the period as a whole number, halves to even.
+        {SettingsText{.reserved = "\"7\"", .period = "\"60\"", .hour = "\"2\""}.Bytes(),
+         SettingsText{.reserved = "7"}.Bytes()},
+        {SettingsText{.period = "30.5", .minutes = "15.50"}.Bytes(),
+         SettingsText{.period = "30", .minutes = "15.5"}.Bytes()},
+        {SettingsText{.period = "31.5"}.Bytes(), SettingsText{.period = "32"}.Bytes()},
+        // A catch-up line other than 1 is off and not written.
+        {ordinary.Bytes() + "0\r\n", ordinary.Bytes()},
+        {ordinary.Bytes(12, "\n"), ordinary.Bytes()},
+        // Reading stops at an hour of 24: what came before it stays, the rest is the design's,
+        // and the graph window's choices stay unset.
+        {SettingsText{.site = "Boise", .period = "45", .hour = "24"}.Bytes(),
+         SettingsText{.site = "Boise", .period = "45", .hour = "0", .graphChoices = ",,,,,,,,,,"}
+             .Bytes()},
+        // Two items of line 10 read before it failed: they stand over the defaults.
+        {SettingsText{.graphChoices = "90,0,x", .includePriorYears = true}.Bytes(),
+         SettingsText{.graphChoices = "90,0,0,0,1,1,0,1,1,0,0"}.Bytes()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.read);
+        EXPECT_EQ(WrittenBack(c.read), c.written);
+    }
+}
+
+TEST(SettingsModel, NoFileLeavesTheDesignAndAnEmptyPeriodThatCannotBeSaved) {
+    const SettingsRead none = ParseSettings(std::nullopt);
+    ControlValues design;
+    design.closeAfterRun = true;  // a failed reading leaves the box as it is
+    const ControlValues c = ControlsFromSettings(none, design);
+    EXPECT_EQ(c.siteName, "Atlanta");
+    EXPECT_EQ(c.folder, "c:\\nubra");
+    EXPECT_EQ(c.periodText, "");
+    EXPECT_EQ(c.dayChecked, (std::array<bool, 7>{true, true, true, true, true, true, true}));
+    EXPECT_EQ(c.hour, 0);
+    EXPECT_EQ(c.minutesText, "30");
+    EXPECT_TRUE(c.closeAfterRun);
+    EXPECT_FALSE(c.includePriorYears);
+
+    ProgramState on;
+    on.schedulerOn = true;
+    on.catchUpMissedRuns = true;
+    const ProgramState s = StateFromSettings(none, on);
+    EXPECT_FALSE(s.schedulerOn);
+    EXPECT_FALSE(s.catchUpMissedRuns);
+    for (const Item& choice : s.graphChoices) EXPECT_EQ(choice, Item(std::monostate{}));
+
+    EXPECT_EQ(WrittenBack(std::nullopt), std::nullopt);
+}
+
+// A file read without failure sets the close-after-run box from line 9 alone, clearing it when
+// the line is missing; a failure after line 9 leaves the box as it was.
+TEST(SettingsModel, CloseAfterRunBoxFollowsLineNineOnlyWhenReadingSucceeds) {
+    ControlValues checked;
+    checked.closeAfterRun = true;
+    const struct {
+        std::string bytes;
+        bool box;
+    } cases[] = {
+        {SettingsText{}.Bytes(8), false},
+        {SettingsText{.closeAfterRun = "1"}.Bytes(), true},
+        {SettingsText{.closeAfterRun = "0", .graphChoices = "180,x"}.Bytes(), true},
+        {SettingsText{.closeAfterRun = "1", .includePriorYears = true}.Bytes(10), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(ControlsFromSettings(ParseSettings(c.bytes), checked).closeAfterRun, c.box);
+    }
+}
+
+// The boxes are saved as Close Program reads them: the period strictly (with the user's decimal
+// separator), the minutes by their leading number.
+TEST(SettingsModel, BoxesAreSavedAsCloseProgramReadsThem) {
+    ControlValues c;
+    c.periodText = "61,5";
+    c.minutesText = "45.5x";
+    c.siteName = QString::fromUtf8("Z\xc3\xbcrich");
+    const std::optional<Settings> s = SettingsFromControls(c, ProgramState{}, ',');
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->period, 62);
+    EXPECT_EQ(s->minutes, 45.5);
+    EXPECT_EQ(s->siteName, "Z\xfcrich");
+    for (const char* refused : {"61,5 days", "32768", ""}) {
+        c.periodText = refused;
+        EXPECT_FALSE(SettingsFromControls(c, ProgramState{}, ',')) << refused;
+    }
+}
+
+}  // namespace
+}  // namespace corvane
