@@ -223,7 +223,7 @@ TEST_F(RunControllerTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(Settings("Atlanta", 0));
     controller->State().seasonalAverages.tpcor = 7;
-    controller->Test();  // no history: one message, the averages stay
+    controller->ShowTestReport();  // no history: one message, the averages stay
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
     EXPECT_DOUBLE_EQ(controller->State().seasonalAverages.tpcor, 7);
