@@ -399,19 +399,11 @@ std::size_t AnalysesOf(const std::string& day) {
     return n;
 }
 
-struct RestartCase {
-    const char* name;
-    std::function<void()> betweenRuns;  // what befalls the log while the program is stopped
-};
-
-void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
-
-class Restart : public ClockSteps, public ::testing::WithParamInterface<RestartCase> {};
-
-// The window runs; the program is stopped, and started again inside the same window and again
-// after it, with catch-up on: whatever befell the log, the window has made one analysis. The next
-// day's line begins on a line of its own.
-TEST_P(Restart, AroundTheWindowRunsItOnce) {
+// The window runs; the program is stopped, its log removed, and started again inside the same
+// window and again after it, with catch-up on: the window has made one analysis. The next day's
+// line begins on a line of its own. (The other fates of the log, kept, renamed, torn, are told
+// apart by start-up alone: the run controller's tests go through them without the real clock.)
+TEST_F(ClockSteps, RestartAroundTheWindowRunsItOnceWithTheLogRemoved) {
     SteppedProgram program;
     Dir::Write("cvrtinit.txt", Settings(false, true));
     ASSERT_TRUE(program.Start("2021-02-20 02:29:58"));
@@ -424,7 +416,7 @@ TEST_P(Restart, AroundTheWindowRunsItOnce) {
     ASSERT_EQ(AnalysesOf(day), 1u);
 
     program.Stop();
-    GetParam().betweenRuns();
+    fs::remove("corvanelog.txt");
     ASSERT_TRUE(program.Start("2021-02-20 02:30:02"));  // held inside the window
     program.Stop();
     ASSERT_TRUE(program.Start("2021-02-20 02:40:00"));  // after it
@@ -438,19 +430,6 @@ TEST_P(Restart, AroundTheWindowRunsItOnce) {
     EXPECT_EQ(AnalysesOf(day), 1u) << program.Log();
     EXPECT_TRUE(program.LogLines("missed").empty()) << program.Log();
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    LogFates, Restart,
-    ::testing::Values(RestartCase{"Kept", [] {}},
-                      RestartCase{"Rotated",
-                                  [] { fs::rename("corvanelog.txt", "corvanelog.old.txt"); }},
-                      RestartCase{"TornLastLine",
-                                  [] {
-                                      std::string log = Dir::Read("corvanelog.txt");
-                                      Dir::Write("corvanelog.txt", log + "2021-02-20 02:3");
-                                  }},
-                      RestartCase{"Removed", [] { fs::remove("corvanelog.txt"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // Started in a window's last second, the clock going: the window is run (or, on a machine too
 // slow to start within that second, logged as missed), never passed over in silence.
