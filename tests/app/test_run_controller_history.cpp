@@ -106,6 +106,12 @@ TEST_F(RunHistoryTest, ClockJumpOverAWindowIsLoggedAndCaughtUpOnlyWhenAskedFor) 
         TickAt(20, kAt + 601);
         TickAt(20, kAt + 602);
         EXPECT_EQ(platform.starts.size(), catchUp ? 1u : 0u);
+        const std::string window = "scheduled window 02:30:00 missed";
+        EXPECT_EQ(Log().find(window, log.find(window) + 1), std::string::npos) << Log();
+        // Without catch-up no file is written, and the settings never are.
+        EXPECT_EQ(Dir::Exists("cvrt.txt"), catchUp);
+        EXPECT_EQ(Dir::Exists("rovixjob.txt"), catchUp);
+        EXPECT_EQ(Dir::Read("cvrtinit.txt"), Settings(catchUp));
     }
 }
 

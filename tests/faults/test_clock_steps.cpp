@@ -235,22 +235,13 @@ class ClockSteps : public ::testing::Test {
     }
 };
 
-struct JumpCase {
-    const char* name;
-    bool catchUp;
-};
-
-void PrintTo(const JumpCase& c, std::ostream* os) { *os << c.name; }
-
-class ClockJump : public ClockSteps, public ::testing::WithParamInterface<JumpCase> {};
-
 // The clock jumps from before the 2:30 window to 2:40: the log says which window was missed and
-// from where the clock jumped; only with catch-up on is that window made up for, by exactly one
-// run. The settings file is never rewritten either way.
-TEST_P(ClockJump, OverTheWindow) {
-    const JumpCase& c = GetParam();
+// from where the clock jumped, and catch-up makes it up for by exactly one run. The settings file
+// is never rewritten. (Without catch-up the same jump is logged and nothing run: the run
+// controller's tests show that without the real clock.)
+TEST_F(ClockSteps, JumpOverTheWindowIsCaughtUpOnce) {
     SteppedProgram program;
-    const std::string settings = Settings(false, c.catchUp);
+    const std::string settings = Settings(false, true);
     Dir::Write("cvrtinit.txt", settings);
     ASSERT_TRUE(program.Start("2021-02-20 02:29:50"));
 
@@ -258,37 +249,27 @@ TEST_P(ClockJump, OverTheWindow) {
     const std::string missed = "scheduled window 02:30:00 missed (clock jumped from 02:29:50 to ";
     ASSERT_TRUE(program.WaitFor([&] { return !program.LogLines(missed).empty(); }))
         << program.Log() << program.Output();
-    if (c.catchUp) {
-        const auto started = [&] {
-            return program.LogLines("catch-up run started (window 02:30:00 missed)");
-        };
-        ASSERT_TRUE(program.WaitFor([&] { return !started().empty(); })) << program.Log();
-        ASSERT_TRUE(program.WaitFor([&] { return program.Finished(started().front()); }))
-            << program.Log() << program.Output();
-        EXPECT_EQ(started().front().rfind("2021-02-20 02:40:0", 0), 0u) << program.Log();
-        // What rovix.exe was asked to do and did: the 60 days before the date, one analysis.
-        EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n");
-        EXPECT_EQ(Dir::Read("rovixjob.txt"), "2\r\n");
-        EXPECT_NE(Dir::Read("correc.txt").find("2/20/2021  2:40:0"), std::string::npos);
-    }
+    const auto started = [&] {
+        return program.LogLines("catch-up run started (window 02:30:00 missed)");
+    };
+    ASSERT_TRUE(program.WaitFor([&] { return !started().empty(); })) << program.Log();
+    ASSERT_TRUE(program.WaitFor([&] { return program.Finished(started().front()); }))
+        << program.Log() << program.Output();
+    EXPECT_EQ(started().front().rfind("2021-02-20 02:40:0", 0), 0u) << program.Log();
+    // What rovix.exe was asked to do and did: the 60 days before the date, one analysis.
+    EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n");
+    EXPECT_EQ(Dir::Read("rovixjob.txt"), "2\r\n");
+    EXPECT_NE(Dir::Read("correc.txt").find("2/20/2021  2:40:0"), std::string::npos);
     // A few more ticks: nothing further happens.
     std::this_thread::sleep_for(3s);
     ASSERT_TRUE(program.Running()) << program.Output();
     const std::vector<std::string> missedLines = program.LogLines(missed);
     ASSERT_EQ(missedLines.size(), 1u) << program.Log();
     EXPECT_EQ(missedLines[0].rfind("2021-02-20 02:40:0", 0), 0u) << program.Log();
-    EXPECT_EQ(program.LogLines("catch-up run started").size(), c.catchUp ? 1u : 0u)
-        << program.Log();
+    EXPECT_EQ(program.LogLines("catch-up run started").size(), 1u) << program.Log();
     EXPECT_TRUE(program.LogLines("scheduled run started").empty()) << program.Log();
-    EXPECT_EQ(Dir::Exists("cvrt.txt"), c.catchUp);
-    EXPECT_EQ(Dir::Exists("rovixjob.txt"), c.catchUp);
-    EXPECT_EQ(Dir::Exists("correc.txt"), c.catchUp);
     EXPECT_EQ(Dir::Read("cvrtinit.txt"), settings);
 }
-
-INSTANTIATE_TEST_SUITE_P(CatchUp, ClockJump,
-                         ::testing::Values(JumpCase{"On", true}, JumpCase{"Off", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // The clock runs into the window: one scheduled run, its end logged once rovix.exe is done, and
 // nothing missed.
