@@ -81,8 +81,7 @@ bool RunController::ReadStartUpFiles() {
 }
 
 void RunController::AccountForWindowsAtStartUp() {
-    const ClockReading reading = platform_.Now();
-    const WallTime now = WallTime::FromReading(reading);
+    const WallTime now = WallTime::FromReading(platform_.Now());
     // Two days back: the windows of the last 24 hours, and the lines before them that tell
     // whether the program was in use then.
     const std::optional<WallTime> from = WallTime::FromWallSeconds(now.WallSeconds() - 2 * 86400);
@@ -95,7 +94,7 @@ void RunController::AccountForWindowsAtStartUp() {
                              static_cast<std::int64_t>(unrecorded.size()), std::nullopt));
     }
     // Runs are made once the event loop runs, that is, once the window is shown.
-    scheduler_->TakeStartUpWindows(reading, owed);
+    scheduler_->TakeStartUpWindows(now, owed);
 }
 
 bool RunController::CloseProgram() {

@@ -53,7 +53,7 @@ void RunScheduler::Take(const WallTime& window) {
     gate_.MarkFired(window.year, window.month, window.day, window.secondsOfDay);
 }
 
-void RunScheduler::TakeStartUpWindows(const ClockReading& now, const StartUpWindows& owed) {
+void RunScheduler::TakeStartUpWindows(const WallTime& now, const StartUpWindows& owed) {
     for (const WallTime& window : owed.ran) Take(window);
     if (owed.open) {
         Take(*owed.open);
@@ -70,20 +70,20 @@ void RunScheduler::ClockTick(const ClockReading& now) { emit clockTicked(now); }
 void RunScheduler::Tick(const ClockReading& now) {
     emit ticked(now);
     if (!on_) return;
+    const WallTime at = WallTime::FromReading(now);
     if (gate_.ShouldFire(now, schedule_)) {
         // The run is made by whoever hears this, just after the tick and not inside it: a timer
         // does not fire again while its own handler runs, and a message box of the run must not
         // hold up the ticks.
-        emit runDue(RunKind::Scheduled, WindowHolding(WallTime::FromReading(now), schedule_));
+        emit runDue(RunKind::Scheduled, WindowHolding(at, schedule_));
     } else {
-        CheckMissedWindows(now);
+        CheckMissedWindows(at);
     }
-    if (previousTick_ && WallTime::FromReading(now).WallSeconds() <
-                             WallTime::FromReading(*previousTick_).WallSeconds()) {
+    if (previousTick_ && at.WallSeconds() < previousTick_->WallSeconds()) {
         nextRunStart_.reset();  // the clock was set back: the next window may be an earlier one
     }
-    previousTick_ = now;
-    UpdateNextRun(now, true);
+    previousTick_ = at;
+    UpdateNextRun(at, true);
     // A window opening before the next periodic tick gets a tick of its own just inside it,
     // so that a late periodic tick cannot step over a window cut short by midnight.
     if (!alignedTick_->isActive()) {
@@ -96,28 +96,27 @@ void RunScheduler::Tick(const ClockReading& now) {
 // A clock that jumped forward past a window (the computer asleep, the clock set forward, summer
 // time beginning, a handler that held the ticks) is reported; with catch-up on, the latest such
 // window of the last 24 hours is made up for by one run at once.
-void RunScheduler::CheckMissedWindows(const ClockReading& now) {
+void RunScheduler::CheckMissedWindows(const WallTime& now) {
     if (!previousTick_) return;
     const WindowSpan passed = PassedWindows(*previousTick_, now, schedule_, &gate_);
     if (passed.count == 0) return;
     const std::vector<WallTime> recent = MissedWindows(*previousTick_, now, schedule_, &gate_);
-    const RunRecord span = MissedWindowSpan(passed.first, passed.last, passed.count,
-                                            WallTime::FromReading(*previousTick_));
+    const RunRecord span =
+        MissedWindowSpan(passed.first, passed.last, passed.count, *previousTick_);
     const bool catchUp = catchUp_ && !recent.empty();
     if (catchUp) Take(recent.back());
     emit windowsMissed(span, catchUp);
     if (catchUp) emit runDue(RunKind::CatchUp, recent.back());
 }
 
-void RunScheduler::RefreshNextRun() { UpdateNextRun(platform_.Now(), false); }
+void RunScheduler::RefreshNextRun() {
+    UpdateNextRun(WallTime::FromReading(platform_.Now()), false);
+}
 
 // The next-run text changes only when the schedule changes, the scheduler is switched, or the
 // window it names has begun; a tick before then leaves it alone.
-void RunScheduler::UpdateNextRun(const ClockReading& now, bool onlyOnceBegun) {
-    if (onlyOnceBegun && nextRunStart_ &&
-        WallTime::FromReading(now).WallSeconds() < *nextRunStart_) {
-        return;
-    }
+void RunScheduler::UpdateNextRun(const WallTime& now, bool onlyOnceBegun) {
+    if (onlyOnceBegun && nextRunStart_ && now.WallSeconds() < *nextRunStart_) return;
     nextRunStart_.reset();
     if (on_) {
         if (const std::optional<WallTime> next = NextScheduledWindow(now, schedule_, &gate_)) {

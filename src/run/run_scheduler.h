@@ -43,7 +43,7 @@ class RunScheduler : public QObject {
 
     // Start-up: the windows that had their run are taken; the one open now, else (with
     // catch-up) the latest without a run, is due. A jump before the first tick counts from `now`.
-    void TakeStartUpWindows(const ClockReading& now, const StartUpWindows& owed);
+    void TakeStartUpWindows(const WallTime& now, const StartUpWindows& owed);
 
     // One scheduler tick at `now` (the timers call it with the platform's clock).
     void Tick(const ClockReading& now);
@@ -67,8 +67,8 @@ class RunScheduler : public QObject {
     void switched(bool on);
 
   private:
-    void CheckMissedWindows(const ClockReading& now);
-    void UpdateNextRun(const ClockReading& now, bool onlyOnceBegun);
+    void CheckMissedWindows(const WallTime& now);
+    void UpdateNextRun(const WallTime& now, bool onlyOnceBegun);
     void Take(const WallTime& window);
 
     Platform& platform_;
@@ -77,8 +77,8 @@ class RunScheduler : public QObject {
     QTimer* schedulerTimer_ = nullptr;
     QTimer* clockTimer_ = nullptr;
     QTimer* alignedTick_ = nullptr;
-    std::optional<ClockReading> previousTick_;  // while ON
-    std::optional<double> nextRunStart_;        // wall seconds of the window the text names
+    std::optional<WallTime> previousTick_;  // while ON
+    std::optional<double> nextRunStart_;    // wall seconds of the window the text names
     QString nextRunText_;
     bool on_ = false;
     bool catchUp_ = false;

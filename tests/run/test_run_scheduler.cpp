@@ -111,7 +111,7 @@ TEST_F(RunSchedulerTest, StartUpTakesTheWindowsThatRanAndMakesTheOwedOneDue) {
     platform.SetClock(2021, 2, 20, k0230 + 1);
     StartUpWindows owed;
     owed.open = *ParseTimestamp("2021-02-20 02:30:00");
-    scheduler.TakeStartUpWindows(platform.Now(), owed);
+    scheduler.TakeStartUpWindows(WallTime::FromReading(platform.Now()), owed);
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].kind, RunKind::Scheduled);
     TickAt(20, k0230 + 2);  // the window is taken: no second run
@@ -122,7 +122,7 @@ TEST_F(RunSchedulerTest, StartUpTakesTheWindowsThatRanAndMakesTheOwedOneDue) {
     late.latestWithoutRun = *ParseTimestamp("2021-02-21 02:30:00");
     late.ran = {*ParseTimestamp("2021-02-22 02:30:00")};
     platform.SetClock(2021, 2, 22, k0230 + 1);
-    scheduler.TakeStartUpWindows(platform.Now(), late);
+    scheduler.TakeStartUpWindows(WallTime::FromReading(platform.Now()), late);
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].kind, RunKind::CatchUp);
     TickAt(22, k0230 + 2);  // the window that ran is taken too
