@@ -396,7 +396,7 @@ void MainWindow::ShowDisplayState(bool on) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    controller_.EndWithoutSaving();
+    controller_.Quit();
     event->accept();
 }
 

@@ -37,8 +37,9 @@ class RunController : public QObject {
     // Close Program: saves the settings and ends the program. False (nothing written, the
     // program going on) when a value cannot be saved.
     bool CloseProgram();
-    // The main window was closed: the marker file says so and the program ends, unsaved.
-    void EndWithoutSaving();
+    // The program ends (the main window was closed, or Close Program has saved): the marker
+    // file says so, and runs waiting on a message stand aside. Saves nothing.
+    void Quit();
 
     void SelectHour(int hour);
     // The Test button: the seasonal pass with its message, then the report it wrote.
@@ -87,7 +88,7 @@ class RunController : public QObject {
     // that could not start, rovix.exe ending with an error or adding no line to correc.txt, a
     // window missed, a problem with the run log.
     void notice(const QString& text);
-    // Close Program has saved: the main window closes (and then ends the program).
+    // Close Program has saved: the main window closes.
     void closeWindowRequested();
     // This program has ended: Close Program or the window's close.
     void programEnded();
@@ -127,7 +128,7 @@ class RunController : public QObject {
     RunScheduler* scheduler_ = nullptr;
     RunJournal* journal_ = nullptr;
     std::vector<AnalysisRun*> runsInProgress_;  // waiting on a message box, nested
-    bool unloaded_ = false;
+    bool markerCleared_ = false;  // the marker file says the program is no longer running
     bool ended_ = false;
 };
 

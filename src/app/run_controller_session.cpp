@@ -125,13 +125,13 @@ bool RunController::CloseProgram() {
     WriteOrSay(kSettingsFile, FormatSettings(v),
                "The settings were not saved; the settings file stays as it was.");
     emit closeWindowRequested();
-    EndWithoutSaving();
+    Quit();
     return true;
 }
 
-void RunController::EndWithoutSaving() {
-    if (!unloaded_) {
-        unloaded_ = true;
+void RunController::Quit() {
+    if (!markerCleared_) {
+        markerCleared_ = true;
         scheduler_->Stop();
         WriteOrSay(kMarkerFile, MarkerContent(false),
                    "Other programs may take Corvane-NB for still running.");
