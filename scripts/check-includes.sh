@@ -43,13 +43,16 @@ RULES=(
   "src/platform/*             core/ platform/ Qt std system"
   "src/info/*                 info/ ui/ Qt std generated"
   "src/ui/*                   ui/ Qt std"
-  # The settings file without Qt; the run controller with Qt Core and no window; the windows.
+  # The run as a job: the scheduler, one run, the run journal. Qt Core, no window.
+  "src/run/*                  run/ core/ schedule/ analysis/ platform/platform.h QtCore std"
+  # The settings file without Qt; the run controller (start-up, Close Program, the wiring of
+  # src/run) with Qt Core and no window; the windows.
   "src/app/settings_file.*    app/settings_file.h graphs/graph_choices.h core/ std"
   "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h|settings_model.*)
                               app/run_controller.h app/control_values.h app/program_state.h
                               app/file_text.h app/settings_file.h app/settings_model.h
                               graphs/graph_choices.h
-                              core/ schedule/ analysis/ viewers/ platform/platform.h
+                              run/ core/ schedule/ analysis/ viewers/ platform/platform.h
                               platform/file_append.h QtCore std"
   # The run history: a table model over the log's rows (Qt Core), and its window.
   "src/app/run_history_model.*  app/run_history_model.h schedule/ QtCore std"

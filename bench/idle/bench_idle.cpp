@@ -78,7 +78,7 @@ Figures MeasureProgram(double each) {
     controller.StartUp();
     corvane::MainWindow window(controller, platform);
     const Figures f = ShownThenMinimised(window, each);
-    controller.Unload();
+    controller.Quit();
     return f;
 }
 

@@ -183,7 +183,7 @@ void MainWindow::BuildControls(QWidget* client) {
     } buttons[] = {
         {name::kSchedulerSwitch, "Enable Scheduler", Twips(2760, 5280, 1815, 615),
          &RunController::SwitchScheduler},
-        {name::kTestButton, "Test", Twips(5760, 1360, 615, 300), &RunController::Test},
+        {name::kTestButton, "Test", Twips(5760, 1360, 615, 300), &RunController::ShowTestReport},
         {name::kHistoryButton, "View History (correc.txt) with Notepad",
          Twips(5160, 1800, 1215, 855), &RunController::ViewHistory},
         {name::kRunButton, "Run Immediately (i.e. to test)", Twips(360, 5280, 2295, 615),
@@ -396,7 +396,7 @@ void MainWindow::ShowDisplayState(bool on) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    controller_.Unload();
+    controller_.Quit();
     event->accept();
 }
 

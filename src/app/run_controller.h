@@ -1,27 +1,24 @@
 #pragma once
-// The run as a job, without any window: start-up, the scheduler's ticks, the analysis run with
-// its guard, Close Program and the end of the program. The main window shows what it reports
-// and hands it every click and edit; a start that ends in an immediate run needs no window.
+// The program as a job, without any window: start-up, Close Program and the end of the program,
+// wired to the scheduler, the runs and the run journal (src/run/). The main window shows what it
+// reports and hands it every click and edit; a start that ends in an immediate run needs no
+// window.
 #include <QObject>
 #include <QString>
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/control_values.h"
 #include "app/program_state.h"
-#include "schedule/correc_snapshot.h"
-#include "schedule/fire_rule.h"
-#include "schedule/run_log.h"
-#include "schedule/run_record.h"
-
-class QTimer;
+#include "run/run_journal.h"
+#include "run/run_scheduler.h"
 
 namespace corvane {
 
+class AnalysisRun;
 class Platform;
-struct ProgramEnd;
-struct SeasonalInput;
+struct RunInputs;
 
 class RunController : public QObject {
     Q_OBJECT
@@ -40,11 +37,13 @@ class RunController : public QObject {
     // Close Program: saves the settings and ends the program. False (nothing written, the
     // program going on) when a value cannot be saved.
     bool CloseProgram();
-    // The main window was closed: the marker file says so and the program ends, unsaved.
-    void Unload();
+    // The program ends (the main window was closed, or Close Program has saved): the marker
+    // file says so, and runs waiting on a message stand aside. Saves nothing.
+    void Quit();
 
     void SelectHour(int hour);
-    void Test();
+    // The Test button: the seasonal pass with its message, then the report it wrote.
+    void ShowTestReport();
     void ViewHistory();
     void OpenManager();
     void KeepGraphChoices(const GraphChoiceList& choices) { state_.graphChoices = choices; }
@@ -60,8 +59,8 @@ class RunController : public QObject {
     // Opens the run log in the system's text viewer.
     void ViewRunLog();
     // The status line: when the next scheduled run is due, and what the last run did.
-    QString NextRunText() const { return nextRunText_; }
-    QString LastRunText() const { return lastRunText_; }
+    QString NextRunText() const { return scheduler_->NextRunText(); }
+    QString LastRunText() const { return journal_->LastRunText(); }
 
     const ControlValues& Controls() const { return controls_; }
     // Every edit of a control goes through here.
@@ -73,6 +72,8 @@ class RunController : public QObject {
     const ProgramState& State() const { return state_; }
     bool SchedulerOn() const { return state_.schedulerOn; }
     bool Ended() const { return ended_; }
+    // The ticks, for those who drive them by hand.
+    RunScheduler& Scheduler() { return *scheduler_; }
 
   signals:
     // Start-up replaced the values of the controls.
@@ -88,79 +89,49 @@ class RunController : public QObject {
     void catchUpChanged(bool on);
     // Something the user should learn of without a message box: a scheduled or catch-up run
     // that could not start, rovix.exe ending with an error or adding no line to correc.txt, a
-    // window missed.
+    // window missed, a problem with the run log.
     void notice(const QString& text);
-    // Close Program has saved: the main window closes (and then unloads).
+    // Close Program has saved: the main window closes.
     void closeWindowRequested();
-    // The program has ended: Close Program or the window's close.
+    // This program has ended: Close Program or the window's close.
     void programEnded();
 
   private:
-    void SetDisplayState(bool on);
-    void SchedulerTick();
-    void ClockTick();
-    void RefreshDateAndClock(const ClockReading& now);
-    ScheduleControls ScheduleFromControls() const;
-    SeasonalInput DateInput() const;
-
-    // One run of the given kind (`window`: the missed window a catch-up run makes up for).
-    void Run(RunKind kind, std::optional<WallTime> window = {});
-    // `generation` tells the run whether a later run has overtaken it while one of its
-    // messages was open.
-    void RunOnce(RunKind kind, const std::optional<WallTime>& window, unsigned generation);
-    void QueueRun(RunKind kind, std::optional<WallTime> window = {});
-    // `correc`: correc.txt when rovix.exe was started.
-    void ProgramEnded(RunRecord record, const ProgramEnd& end, const CorrecSnapshot& correc);
-    // The run log and the status line learn of `record`.
-    void Record(const RunRecord& record);
-    void WriteLog(const std::string& line);
-    void UpdateNextRun(const ClockReading* tick = nullptr);
-    void CheckMissedWindows(const ClockReading& now, const ScheduleControls& schedule);
+    // Start-up's files and values; true when an immediate run was requested.
+    bool ReadStartUpFiles();
     // Start-up with the scheduler ON: the windows of the last 24 hours that passed while the
     // program was not running are logged as missed (the latest caught up when catch-up is on),
     // and a window open at this moment gets its run, unless the log or the note of the last
     // window shows it had its run.
     void AccountForWindowsAtStartUp();
-    // The last-run text: `record`'s status text, then the problems with the log that hold.
-    void ShowLastRun(const RunRecord& record);
-    void SetStoreProblem(QString& problem, const std::string& text);
-    // Runs waiting on their seasonal-pass message stand aside for a later run or the end of the
-    // program: each gets its "not made" line once.
-    void StandAsideWaitingRuns(const std::string& why);
-    bool Superseded(unsigned generation) const { return generation != runGeneration_ || ended_; }
-    // The seasonal pass before a run or for Test: shows its message, keeps its averages.
-    void SeasonalPass();
+    void RefreshDateAndClock(const ClockReading& now);
+    void ShowClock(const ClockReading& now);
+    ScheduleControls ScheduleFromControls() const;
+
+    // One run of the given kind (`window`: the scheduled window it is for).
+    void Run(RunKind kind, std::optional<WallTime> window = {});
+    // The run after the tick that found it due, with the date of its own moment.
+    void QueueRun(RunKind kind, std::optional<WallTime> window);
+    RunInputs InputsFromControls() const;
+    // Runs inside one of their messages stand aside for a later run or the end of the program.
+    void AbandonRunsInProgress(const std::string& why);
+    // The run log and the last-run text learn of `record`.
+    void Log(const RunRecord& record);
+    void ShowMissedWindows(const RunRecord& span, bool caughtUp);
+
     // Refuses site names and folders the files cannot hold; true when they can be written.
     bool NamesWritable();
     std::string NameRefusal() const;
-    void Message(const std::string& text);
+    void ShowMessage(const std::string& text);
     bool WriteOrSay(const char* file, const std::string& bytes, const std::string& consequence);
 
     Platform& platform_;
     ControlValues controls_;
     ProgramState state_;
-    FireGate gate_;
-    QTimer* schedulerTimer_ = nullptr;
-    QTimer* clockTimer_ = nullptr;
-    QTimer* alignedTick_ = nullptr;  // one extra scheduler tick just inside a window's opening
-    QString lastRunText_;
-    QString nextRunText_;
-    std::optional<double> nextRunStart_;  // wall seconds of the window the text names
-    std::optional<RunRecord> lastRun_;
-    RunLog runLog_;
-    QString logProblem_;     // why the log cannot be written, while that holds
-    QString windowProblem_;  // why the note of the last window cannot be written
-    struct WaitingRun {
-        RunKind kind;
-        WallTime started;
-        std::optional<WallTime> window;
-        bool logged = false;
-    };
-    std::vector<WaitingRun> waiting_;           // runs inside their seasonal-pass message, nested
-    std::optional<ClockReading> previousTick_;  // while the scheduler is ON
-    int runsInProgress_ = 0;                    // runs waiting on a message box, nested
-    unsigned runGeneration_ = 0;                // counts runs begun; a run begun later supersedes
-    bool unloaded_ = false;
+    RunScheduler* scheduler_ = nullptr;
+    RunJournal* journal_ = nullptr;
+    std::vector<AnalysisRun*> runsInProgress_;  // waiting on a message box, nested
+    bool markerCleared_ = false;  // the marker file says the program is no longer running
     bool ended_ = false;
 };
 

@@ -41,14 +41,12 @@ bool Fired(const FireGate* gate, const WallTime& window) {
 
 }  // namespace
 
-std::optional<WallTime> NextScheduledWindow(const ClockReading& now,
-                                            const ScheduleControls& controls,
+std::optional<WallTime> NextScheduledWindow(const WallTime& now, const ScheduleControls& controls,
                                             const FireGate* gate) {
-    const WallTime today = WallTime::FromReading(now);
-    const double nowWall = today.WallSeconds();
+    const double nowWall = now.WallSeconds();
     std::optional<WallTime> best;
     for (int k = 0; k <= kDaysAhead && !best; ++k) {
-        ForEachWindowOfDay(today.DayNumber() + k, controls,
+        ForEachWindowOfDay(now.DayNumber() + k, controls,
                            [&](const WallTime& start, double openEnd) {
                                if (openEnd <= nowWall || Fired(gate, start)) return;
                                if (!best || start.secondsOfDay < best->secondsOfDay) best = start;
@@ -57,7 +55,7 @@ std::optional<WallTime> NextScheduledWindow(const ClockReading& now,
     return best;
 }
 
-std::string NextRunText(const ClockReading& now, const ScheduleControls& controls, bool schedulerOn,
+std::string NextRunText(const WallTime& now, const ScheduleControls& controls, bool schedulerOn,
                         const FireGate* gate) {
     if (!schedulerOn) return "Next run: none (Scheduler OFF)";
     if (!AnyDayChecked(controls)) return "Next run: none (no day checked)";
@@ -84,24 +82,21 @@ std::vector<WallTime> WindowsBetween(const WallTime& after, const WallTime& upTo
     return windows;
 }
 
-std::vector<WallTime> MissedWindows(const ClockReading& previous, const ClockReading& current,
+std::vector<WallTime> MissedWindows(const WallTime& previous, const WallTime& current,
                                     const ScheduleControls& controls, const FireGate* gate) {
-    const WallTime before = WallTime::FromReading(previous);
-    const WallTime now = WallTime::FromReading(current);
-    if (!(now.WallSeconds() - before.WallSeconds() > kClockJumpSeconds)) return {};
-    std::vector<WallTime> missed = WindowsBetween(before, now, controls);
+    if (!(current.WallSeconds() - previous.WallSeconds() > kClockJumpSeconds)) return {};
+    std::vector<WallTime> missed = WindowsBetween(previous, current, controls);
     std::erase_if(missed, [&](const WallTime& window) { return Fired(gate, window); });
     return missed;
 }
 
-WindowSpan PassedWindows(const ClockReading& previous, const ClockReading& current,
+WindowSpan PassedWindows(const WallTime& previous, const WallTime& current,
                          const ScheduleControls& controls, const FireGate* gate) {
     WindowSpan span;
-    const double from = WallTime::FromReading(previous).WallSeconds();
-    const WallTime now = WallTime::FromReading(current);
-    const double upTo = now.WallSeconds();
+    const double from = previous.WallSeconds();
+    const double upTo = current.WallSeconds();
     if (!(upTo - from > kClockJumpSeconds)) return span;
-    for (double day = std::floor(from / kSecondsPerDay); day <= now.DayNumber(); ++day) {
+    for (double day = std::floor(from / kSecondsPerDay); day <= current.DayNumber(); ++day) {
         ForEachWindowOfDay(day, controls, [&](const WallTime& start, double openEnd) {
             const double startWall = start.WallSeconds();
             if (!(startWall > from && openEnd <= upTo) || Fired(gate, start)) return;

@@ -21,13 +21,12 @@ namespace corvane {
 // The window to come after `now`: the earliest one, up to eight days ahead, that has not yet
 // closed and (when a gate is given) has not had its run. So while `now` is inside a window
 // still to fire, that window. Empty when no day is checked or no window ever opens.
-std::optional<WallTime> NextScheduledWindow(const ClockReading& now,
-                                            const ScheduleControls& controls,
+std::optional<WallTime> NextScheduledWindow(const WallTime& now, const ScheduleControls& controls,
                                             const FireGate* gate = nullptr);
 
 // "Next run: Tue 15 Dec 2026 02:30:00", "Next run: none (Scheduler OFF)", "Next run: none (no
 // day checked)" or "Next run: none (the hour and minutes give no time of day)".
-std::string NextRunText(const ClockReading& now, const ScheduleControls& controls, bool schedulerOn,
+std::string NextRunText(const WallTime& now, const ScheduleControls& controls, bool schedulerOn,
                         const FireGate* gate = nullptr);
 
 // The windows whose whole opening lies after `after` and no later than `upTo` (after < S and
@@ -45,7 +44,7 @@ inline constexpr double kClockJumpSeconds = 3.0;
 // WindowsBetween(previous, current) when the clock moved forward by more than
 // kClockJumpSeconds, without the windows the gate already ran; oldest first, so the last one is
 // the one to catch up. A step backward, or a normal tick, gives none.
-std::vector<WallTime> MissedWindows(const ClockReading& previous, const ClockReading& current,
+std::vector<WallTime> MissedWindows(const WallTime& previous, const WallTime& current,
                                     const ScheduleControls& controls,
                                     const FireGate* gate = nullptr);
 
@@ -57,7 +56,7 @@ struct WindowSpan {
     WallTime first;
     WallTime last;
 };
-WindowSpan PassedWindows(const ClockReading& previous, const ClockReading& current,
+WindowSpan PassedWindows(const WallTime& previous, const WallTime& current,
                          const ScheduleControls& controls, const FireGate* gate = nullptr);
 
 // The window whose three seconds hold `now`, if any (at most one: windows of different hours

@@ -45,16 +45,6 @@ std::optional<WallTime> LastStamp(std::string_view text) {
     return std::nullopt;
 }
 
-ClockReading ReadingOf(const WallTime& t) {
-    ClockReading r;
-    r.year = t.year;
-    r.month = t.month;
-    r.day = t.day;
-    r.weekday = t.weekday;
-    r.secondsOfDay = t.secondsOfDay;
-    return r;
-}
-
 }  // namespace
 
 StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& controls,
@@ -79,7 +69,7 @@ StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& con
         lastSeen = lastWindow;
     }
     if (lastSeen && lastSeen->WallSeconds() < from->WallSeconds()) {
-        owed.earlier = PassedWindows(ReadingOf(*lastSeen), ReadingOf(*from), controls);
+        owed.earlier = PassedWindows(*lastSeen, *from, controls);
     }
     for (const WallTime& window : WindowsBetween(*from, now, controls)) {
         if (!SameDate(window, now) && !(inUse && inUse->WallSeconds() < window.WallSeconds())) {

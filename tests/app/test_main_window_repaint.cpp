@@ -89,7 +89,7 @@ TEST_P(MainWindowRepaint, ATickRepaintsTheClockBoxOnly) {
     const QImage covered = window.grab().toImage();
     clock->setAutoFillBackground(false);
     EXPECT_EQ(window.grab().toImage(), covered);
-    controller.Unload();
+    controller.Quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(SchedulerOffAndOn, MainWindowRepaint, ::testing::Values(0, 1));

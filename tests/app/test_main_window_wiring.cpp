@@ -17,7 +17,6 @@
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
-#include "support/run_events.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -25,7 +24,6 @@ namespace corvane {
 namespace {
 
 using Dir = testkit::ScopedWorkDir;
-using testkit::RunEventsUntil;
 
 class WiringTest : public ::testing::Test {
   protected:
@@ -39,6 +37,11 @@ class WiringTest : public ::testing::Test {
         return window->findChild<QAbstractButton*>(name);
     }
     bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
+    // One scheduler tick at the test double's clock, and the run it made due.
+    void Tick() {
+        controller->Scheduler().Tick(platform.Now());
+        QCoreApplication::processEvents();
+    }
     void Trigger(const char* menu) {
         for (QAction* a : window->menuBar()->actions()) {
             if (a->objectName() == menu) a->trigger();
@@ -79,19 +82,20 @@ TEST_F(WiringTest, SchedulerTickRefreshesTheDateAndRunsOncePerWindow) {
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);  // a Saturday, 02:30:00.4
     Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
     window->findChild<QLineEdit*>(control_name::kYear)->setText("1999");
-    ASSERT_TRUE(RunEventsUntil([&] { return !platform.starts.empty(); }, 3000));
+    Tick();
+    ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(window->findChild<QLineEdit*>(control_name::kYear)->text(), "2021");
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n");
 
     // The next ticks of the same window start nothing more.
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 1.4);
-    RunEventsUntil([] { return false; }, 1300);
+    Tick();
     EXPECT_EQ(platform.starts.size(), 1u);
 
     // Sunday unchecked: no run at the same time the next day.
     Button(control_name::DayBox(6))->click();
     platform.SetClock(2021, 2, 21, 2 * 3600 + 30 * 60 + 0.4);
-    RunEventsUntil([] { return false; }, 1300);
+    Tick();
     EXPECT_EQ(platform.starts.size(), 1u);
 }
 
@@ -106,7 +110,8 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
         // The scheduled minute begins while the message is still open: the run is made then.
         platform.nextTaskId = 4242;
         platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
-        EXPECT_TRUE(RunEventsUntil([&] { return platform.starts.size() == 2; }, 3000));
+        Tick();
+        EXPECT_EQ(platform.starts.size(), 2u);
     };
     Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.starts.size(), 2u);

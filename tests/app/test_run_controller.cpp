@@ -1,6 +1,5 @@
 // The run controller on its own, without any window: start-up, the scheduler's ticks, the run
-// and its guard, Close Program. Ticks are delivered by the event loop with the test double's
-// clock set to the moment wanted.
+// and its guard, Close Program. Ticks are driven by hand at the test double's clock.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -32,6 +31,11 @@ class RunControllerTest : public ::testing::Test {
         return controller->StartUp();
     }
     bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
+    // One scheduler tick at the test double's clock, and the run it made due.
+    void Tick() {
+        controller->Scheduler().Tick(platform.Now());
+        QCoreApplication::processEvents();
+    }
 
     Dir dir;
     FakePlatform platform;
@@ -51,11 +55,11 @@ TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
             for (int day : {20, 21, 22}) {
                 platform.SetClock(2021, 2, day, k0230);
                 const std::size_t before = platform.starts.size();
-                EXPECT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 3000))
-                    << "no run on day " << day;
+                Tick();
+                EXPECT_GT(platform.starts.size(), before) << "no run on day " << day;
                 // The window's later ticks start nothing more.
                 platform.SetClock(2021, 2, day, k0230 + 1.5);
-                RunEventsUntil([] { return false; }, 1100);
+                Tick();
                 startsSeenInsideFirstMessage.push_back(platform.starts.size());
             }
         }
@@ -219,7 +223,7 @@ TEST_F(RunControllerTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
     SeasonalAverages kept{};
     kept.tpcor = 7;
     controller->KeepSeasonalAverages(kept);
-    controller->Test();  // no history: one message, the averages stay
+    controller->ShowTestReport();  // no history: one message, the averages stay
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
     EXPECT_DOUBLE_EQ(controller->State().seasonalAverages.tpcor, 7);

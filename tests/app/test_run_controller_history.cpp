@@ -102,6 +102,13 @@ TEST_F(RunHistoryTest, ClockJumpOverAWindowIsLoggedAndCaughtUpOnlyWhenAskedFor) 
         TickAt(20, kAt + 601);
         TickAt(20, kAt + 602);
         EXPECT_EQ(platform.starts.size(), catchUp ? 1u : 0u);
+        const std::string window = "scheduled window 02:30:00 missed";
+        EXPECT_EQ(Log().find(window, log.find(window) + 1), std::string::npos) << Log();
+        // Without catch-up no file is written, and the settings never are.
+        EXPECT_EQ(Dir::Exists("cvrt.txt"), catchUp);
+        EXPECT_EQ(Dir::Exists("rovixjob.txt"), catchUp);
+        EXPECT_EQ(Dir::Read("cvrtinit.txt"),
+                  (testkit::SettingsText{.schedulerOn = true, .catchUp = catchUp}.Bytes()));
     }
 }
 
@@ -234,12 +241,14 @@ TEST_F(RunHistoryTest, StartedInsideAWindowRunsItOnce) {
 }
 
 // Restarted within the window after its run: whatever became of the log (gone, renamed, torn,
-// unwritable), the note of the last window keeps the window from running twice.
+// unwritable), the note of the last window keeps the window from running twice, and the next
+// day's window runs, its line on a line of its own.
 TEST_F(RunHistoryTest, RestartInsideTheWindowAfterItsRunRunsNothing) {
     const std::function<void()> logFates[] = {
         [] {},
         [] { std::filesystem::rename("corvanelog.txt", "corvanelog.old.txt"); },
         [] { std::filesystem::remove("corvanelog.txt"); },
+        [] { Dir::Write("corvanelog.txt", Log() + "2021-02-20 02:3"); },
         [] {
             std::filesystem::remove("corvanelog.txt");
             std::filesystem::create_directory("corvanelog.txt");
@@ -264,6 +273,16 @@ TEST_F(RunHistoryTest, RestartInsideTheWindowAfterItsRunRunsNothing) {
         platform.SetClock(2021, 2, 20, 9 * 3600);
         Start(true);
         EXPECT_EQ(platform.starts.size(), 1u);
+
+        TickAt(21, kAt - 1);
+        TickAt(21, kAt + 0.4);
+        EXPECT_EQ(platform.starts.size(), 2u);
+        if (!std::filesystem::is_regular_file("corvanelog.txt")) continue;
+        const std::string log = Log();
+        const std::size_t nextDay = log.find("2021-02-21 02:30:00  scheduled run started");
+        ASSERT_NE(nextDay, std::string::npos) << log;
+        EXPECT_TRUE(nextDay == 0 || log.compare(nextDay - 2, 2, "\r\n") == 0) << log;
+        EXPECT_FALSE(Holds(log, "missed")) << log;
     }
 }
 

@@ -78,6 +78,7 @@ TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
     for (int day : {20, 21}) {
         platform.SetClock(2021, 2, day, 2 * 3600 + 30 * 60 + 0.4);
         const std::size_t before = platform.starts.size();
+        controller.Scheduler().Tick(platform.Now());  // the day's tick, driven by hand
         ASSERT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 3000))
             << "no scheduled run on day " << day;
         EXPECT_EQ(controller.State().lastTaskId != 0, c.starts) << "day " << day;

@@ -34,6 +34,10 @@ ClockReading Reading(int y, int m, int d, int h, int min, double s) {
     return Reading(Wall(y, m, d, h, min, s));
 }
 
+WallTime At(double wall) { return *WallTime::FromWallSeconds(wall); }
+
+WallTime At(int y, int m, int d, int h, int min, double s) { return At(Wall(y, m, d, h, min, s)); }
+
 // Hours selected, minutes text, checked days (Monday first; empty: all).
 ScheduleControls Controls(std::vector<int> hours, std::string minutes, std::string days = "") {
     ScheduleControls c;
@@ -53,56 +57,53 @@ TEST(MissedWindows, StepsOverWindows) {
     // 15 December 2026 is a Tuesday.
     struct Case {
         const char* name;
-        ClockReading previous, current;
+        WallTime previous, current;
         ScheduleControls controls;
         const char* missed;
     };
     const ScheduleControls daily = Controls({2}, "30");
     const Case cases[] = {
-        {"jump across the window", Reading(2026, 12, 15, 2, 29, 58),
-         Reading(2026, 12, 15, 2, 40, 0), daily, "2026-12-15 02:30:00"},
-        {"jump ends just after the window", Reading(2026, 12, 15, 2, 29, 50),
-         Reading(2026, 12, 15, 2, 30, 3), daily, "2026-12-15 02:30:00"},
-        {"a handler held the thread 4 s", Reading(2026, 12, 15, 2, 29, 59.5),
-         Reading(2026, 12, 15, 2, 30, 3.6), daily, "2026-12-15 02:30:00"},
-        {"jump ends inside the window: its tick runs it", Reading(2026, 12, 15, 2, 29, 50),
-         Reading(2026, 12, 15, 2, 30, 2.9), daily, ""},
-        {"the previous tick was inside the window", Reading(2026, 12, 15, 2, 30, 0),
-         Reading(2026, 12, 15, 2, 40, 0), daily, ""},
-        {"two windows, latest last", Reading(2026, 12, 14, 19, 0, 0),
-         Reading(2026, 12, 15, 3, 0, 0), Controls({2, 20}, "30"),
-         "2026-12-14 20:30:00, 2026-12-15 02:30:00"},
-        {"backward step", Reading(2026, 12, 15, 2, 40, 0), Reading(2026, 12, 15, 2, 0, 0), daily,
-         ""},
-        {"across midnight, window after it", Reading(2026, 12, 14, 23, 59, 0),
-         Reading(2026, 12, 15, 0, 30, 0), Controls({0}, "10"), "2026-12-15 00:10:00"},
-        {"across midnight, window before it", Reading(2026, 12, 14, 23, 0, 0),
-         Reading(2026, 12, 15, 0, 10, 0), Controls({23}, "30"), "2026-12-14 23:30:00"},
-        {"across the year", Reading(2026, 12, 31, 22, 0, 0), Reading(2027, 1, 1, 8, 0, 0),
-         Controls({2}, "75"), "2027-01-01 03:15:00"},
-        {"more than a day: only the last 24 h", Reading(2026, 12, 10, 10, 0, 0),
-         Reading(2026, 12, 15, 3, 0, 0), daily, "2026-12-15 02:30:00"},
-        {"more than a day, window of the day before", Reading(2026, 12, 10, 10, 0, 0),
-         Reading(2026, 12, 15, 3, 0, 0), Controls({4}, "30"), "2026-12-14 04:30:00"},
-        {"exactly 24 h back is dropped", Reading(2026, 12, 10, 10, 0, 0),
-         Reading(2026, 12, 15, 2, 30, 0), Controls({2}, "30"), ""},
-        {"unchecked day", Reading(2026, 12, 15, 2, 29, 58), Reading(2026, 12, 15, 2, 40, 0),
-         Controls({2}, "30", "x.xxxxx"), ""},
-        {"only windows of checked days", Reading(2026, 12, 14, 3, 0, 0),
-         Reading(2026, 12, 15, 2, 40, 0), Controls({2, 20}, "30", ".x....."),
+        {"jump across the window", At(2026, 12, 15, 2, 29, 58), At(2026, 12, 15, 2, 40, 0), daily,
          "2026-12-15 02:30:00"},
-        {"minutes 30.5", Reading(2026, 12, 15, 2, 30, 10), Reading(2026, 12, 15, 2, 31, 0),
+        {"jump ends just after the window", At(2026, 12, 15, 2, 29, 50), At(2026, 12, 15, 2, 30, 3),
+         daily, "2026-12-15 02:30:00"},
+        {"a handler held the thread 4 s", At(2026, 12, 15, 2, 29, 59.5),
+         At(2026, 12, 15, 2, 30, 3.6), daily, "2026-12-15 02:30:00"},
+        {"jump ends inside the window: its tick runs it", At(2026, 12, 15, 2, 29, 50),
+         At(2026, 12, 15, 2, 30, 2.9), daily, ""},
+        {"the previous tick was inside the window", At(2026, 12, 15, 2, 30, 0),
+         At(2026, 12, 15, 2, 40, 0), daily, ""},
+        {"two windows, latest last", At(2026, 12, 14, 19, 0, 0), At(2026, 12, 15, 3, 0, 0),
+         Controls({2, 20}, "30"), "2026-12-14 20:30:00, 2026-12-15 02:30:00"},
+        {"backward step", At(2026, 12, 15, 2, 40, 0), At(2026, 12, 15, 2, 0, 0), daily, ""},
+        {"across midnight, window after it", At(2026, 12, 14, 23, 59, 0),
+         At(2026, 12, 15, 0, 30, 0), Controls({0}, "10"), "2026-12-15 00:10:00"},
+        {"across midnight, window before it", At(2026, 12, 14, 23, 0, 0),
+         At(2026, 12, 15, 0, 10, 0), Controls({23}, "30"), "2026-12-14 23:30:00"},
+        {"across the year", At(2026, 12, 31, 22, 0, 0), At(2027, 1, 1, 8, 0, 0),
+         Controls({2}, "75"), "2027-01-01 03:15:00"},
+        {"more than a day: only the last 24 h", At(2026, 12, 10, 10, 0, 0),
+         At(2026, 12, 15, 3, 0, 0), daily, "2026-12-15 02:30:00"},
+        {"more than a day, window of the day before", At(2026, 12, 10, 10, 0, 0),
+         At(2026, 12, 15, 3, 0, 0), Controls({4}, "30"), "2026-12-14 04:30:00"},
+        {"exactly 24 h back is dropped", At(2026, 12, 10, 10, 0, 0), At(2026, 12, 15, 2, 30, 0),
+         Controls({2}, "30"), ""},
+        {"unchecked day", At(2026, 12, 15, 2, 29, 58), At(2026, 12, 15, 2, 40, 0),
+         Controls({2}, "30", "x.xxxxx"), ""},
+        {"only windows of checked days", At(2026, 12, 14, 3, 0, 0), At(2026, 12, 15, 2, 40, 0),
+         Controls({2, 20}, "30", ".x....."), "2026-12-15 02:30:00"},
+        {"minutes 30.5", At(2026, 12, 15, 2, 30, 10), At(2026, 12, 15, 2, 31, 0),
          Controls({2}, "30.5"), "2026-12-15 02:30:30"},
-        {"minutes that open no window", Reading(2026, 12, 15, 0, 0, 0),
-         Reading(2026, 12, 15, 23, 0, 0), Controls({2}, "1e999"), ""},
-        {"negative minutes", Reading(2026, 12, 15, 23, 0, 0), Reading(2026, 12, 16, 1, 0, 0),
+        {"minutes that open no window", At(2026, 12, 15, 0, 0, 0), At(2026, 12, 15, 23, 0, 0),
+         Controls({2}, "1e999"), ""},
+        {"negative minutes", At(2026, 12, 15, 23, 0, 0), At(2026, 12, 16, 1, 0, 0),
          Controls({0}, "-10"), ""},
         // Summer time begins (Europe, 28 March 2027): the wall clock goes from 01:59:59 to
         // 03:00:00 and 02:30 never comes.
-        {"spring forward skips the window", Reading(2027, 3, 28, 1, 59, 59),
-         Reading(2027, 3, 28, 3, 0, 0), daily, "2027-03-28 02:30:00"},
+        {"spring forward skips the window", At(2027, 3, 28, 1, 59, 59), At(2027, 3, 28, 3, 0, 0),
+         daily, "2027-03-28 02:30:00"},
         // Summer time ends (31 October 2027): 02:59:59 is followed by 02:00:00.
-        {"fall back", Reading(2027, 10, 31, 2, 59, 59), Reading(2027, 10, 31, 2, 0, 0), daily, ""},
+        {"fall back", At(2027, 10, 31, 2, 59, 59), At(2027, 10, 31, 2, 0, 0), daily, ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Texts(MissedWindows(c.previous, c.current, c.controls)), c.missed) << c.name;
@@ -117,13 +118,13 @@ TEST(MissedWindows, NormalTicksMissNothing) {
     std::uint64_t state = 7;
     for (const ScheduleControls& c : controls) {
         double wall = Wall(2026, 12, 14, 0, 0, 0.3);
-        ClockReading previous = Reading(wall);
+        WallTime previous = At(wall);
         while (wall < Wall(2026, 12, 15, 12, 0, 0)) {
             state = state * 6364136223846793005ull + 1442695040888963407ull;
             wall += 0.9 + 0.5 * static_cast<double>(state >> 11) * 0x1.0p-53;
-            const ClockReading current = Reading(wall);
+            const WallTime current = At(wall);
             ASSERT_TRUE(MissedWindows(previous, current, c).empty())
-                << c.minutesText << " at " << TimestampText(WallTime::FromReading(current));
+                << c.minutesText << " at " << TimestampText(current);
             previous = current;
         }
     }
@@ -145,13 +146,14 @@ class CatchUpSimulation {
         const double start = ScheduledSecond(HourOf(controls_), controls_.minutesText);
         double utc = ToUtc(firstDay * 86400.0 + 0.5);
         const double end = ToUtc((lastDay + 1) * 86400.0 + 60.0);
-        std::optional<ClockReading> previous;
+        std::optional<WallTime> previous;
         double aligned = kNever;
         while (true) {
-            const ClockReading now = Reading(utc + Offset(utc));
+            const double wall = utc + Offset(utc);
+            const ClockReading now = Reading(wall);
             if (previous) {
                 const std::vector<WallTime> missed =
-                    MissedWindows(*previous, now, controls_, &gate_);
+                    MissedWindows(*previous, At(wall), controls_, &gate_);
                 if (!missed.empty()) {
                     const WallTime& w = missed.back();
                     gate_.MarkFired(w.year, w.month, w.day, w.secondsOfDay);
@@ -160,7 +162,7 @@ class CatchUpSimulation {
                 }
             }
             if (gate_.ShouldFire(now, controls_)) ++runs_[DayNumber(now.month, now.day, now.year)];
-            previous = now;
+            previous = At(wall);
             if (utc >= end) break;
 
             double next = utc + Uniform(0.9, 1.4);
@@ -249,16 +251,14 @@ TEST(MissedWindows, AWindowTheGateRanIsNotMissedAgain) {
     // The run at 02:30:00.4, then the clock set back an hour and forward again across 02:30.
     ASSERT_TRUE(gate.ShouldFire(Reading(2026, 12, 15, 2, 30, 0.4), c));
     EXPECT_TRUE(
-        MissedWindows(Reading(2026, 12, 15, 2, 40, 0), Reading(2026, 12, 15, 1, 40, 0), c, &gate)
-            .empty());
+        MissedWindows(At(2026, 12, 15, 2, 40, 0), At(2026, 12, 15, 1, 40, 0), c, &gate).empty());
     EXPECT_TRUE(
-        MissedWindows(Reading(2026, 12, 15, 1, 40, 0), Reading(2026, 12, 15, 2, 40, 0), c, &gate)
-            .empty());
+        MissedWindows(At(2026, 12, 15, 1, 40, 0), At(2026, 12, 15, 2, 40, 0), c, &gate).empty());
 
     // A window caught up late and marked: the same jump once more does not report it again,
     // and the tick cannot run it a second time either.
-    const ClockReading before = Reading(2026, 12, 16, 2, 29, 58);
-    const ClockReading after = Reading(2026, 12, 16, 2, 40, 0);
+    const WallTime before = At(2026, 12, 16, 2, 29, 58);
+    const WallTime after = At(2026, 12, 16, 2, 40, 0);
     const std::vector<WallTime> missed = MissedWindows(before, after, c, &gate);
     ASSERT_EQ(Texts(missed), "2026-12-16 02:30:00");
     gate.MarkFired(missed[0].year, missed[0].month, missed[0].day, missed[0].secondsOfDay);
@@ -269,27 +269,27 @@ TEST(MissedWindows, AWindowTheGateRanIsNotMissedAgain) {
 TEST(NextScheduledWindow, TheEarliestWindowNotYetClosed) {
     struct Case {
         const char* name;
-        ClockReading now;
+        WallTime now;
         ScheduleControls controls;
         const char* next;  // "" for none
     };
     const ScheduleControls daily = Controls({2}, "30");
     const Case cases[] = {
-        {"later today", Reading(2026, 12, 15, 1, 0, 0), daily, "2026-12-15 02:30:00"},
-        {"inside the window", Reading(2026, 12, 15, 2, 30, 2.5), daily, "2026-12-15 02:30:00"},
-        {"window closed", Reading(2026, 12, 15, 2, 30, 3), daily, "2026-12-16 02:30:00"},
-        {"earliest of two hours", Reading(2026, 12, 15, 3, 0, 0), Controls({2, 20}, "30"),
+        {"later today", At(2026, 12, 15, 1, 0, 0), daily, "2026-12-15 02:30:00"},
+        {"inside the window", At(2026, 12, 15, 2, 30, 2.5), daily, "2026-12-15 02:30:00"},
+        {"window closed", At(2026, 12, 15, 2, 30, 3), daily, "2026-12-16 02:30:00"},
+        {"earliest of two hours", At(2026, 12, 15, 3, 0, 0), Controls({2, 20}, "30"),
          "2026-12-15 20:30:00"},
-        {"next Monday", Reading(2026, 12, 15, 1, 0, 0), Controls({2}, "30", "x......"),
+        {"next Monday", At(2026, 12, 15, 1, 0, 0), Controls({2}, "30", "x......"),
          "2026-12-21 02:30:00"},
-        {"a week ahead", Reading(2026, 12, 15, 3, 0, 0), Controls({2}, "30", ".x....."),
+        {"a week ahead", At(2026, 12, 15, 3, 0, 0), Controls({2}, "30", ".x....."),
          "2026-12-22 02:30:00"},
-        {"into the new year", Reading(2026, 12, 31, 3, 0, 0), daily, "2027-01-01 02:30:00"},
-        {"minutes 75", Reading(2026, 12, 15, 3, 0, 0), Controls({2}, "75"), "2026-12-15 03:15:00"},
-        {"minutes past the day", Reading(2026, 12, 15, 3, 0, 0), Controls({23}, "75"), ""},
-        {"minutes not finite", Reading(2026, 12, 15, 3, 0, 0), Controls({2}, "1e999"), ""},
-        {"no hour", Reading(2026, 12, 15, 3, 0, 0), Controls({}, "30"), ""},
-        {"no day", Reading(2026, 12, 15, 3, 0, 0), Controls({2}, "30", "......."), ""},
+        {"into the new year", At(2026, 12, 31, 3, 0, 0), daily, "2027-01-01 02:30:00"},
+        {"minutes 75", At(2026, 12, 15, 3, 0, 0), Controls({2}, "75"), "2026-12-15 03:15:00"},
+        {"minutes past the day", At(2026, 12, 15, 3, 0, 0), Controls({23}, "75"), ""},
+        {"minutes not finite", At(2026, 12, 15, 3, 0, 0), Controls({2}, "1e999"), ""},
+        {"no hour", At(2026, 12, 15, 3, 0, 0), Controls({}, "30"), ""},
+        {"no day", At(2026, 12, 15, 3, 0, 0), Controls({2}, "30", "......."), ""},
     };
     for (const Case& c : cases) {
         const std::optional<WallTime> next = NextScheduledWindow(c.now, c.controls);
@@ -299,13 +299,13 @@ TEST(NextScheduledWindow, TheEarliestWindowNotYetClosed) {
     // Once the gate ran the window, the next one is tomorrow's.
     FireGate gate;
     ASSERT_TRUE(gate.ShouldFire(Reading(2026, 12, 15, 2, 30, 0.5), daily));
-    const auto next = NextScheduledWindow(Reading(2026, 12, 15, 2, 30, 1.5), daily, &gate);
+    const auto next = NextScheduledWindow(At(2026, 12, 15, 2, 30, 1.5), daily, &gate);
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(TimestampText(*next), "2026-12-16 02:30:00");
 }
 
 TEST(NextRunText, StatusLineTexts) {
-    const ClockReading now = Reading(2026, 12, 14, 9, 0, 0);
+    const WallTime now = At(2026, 12, 14, 9, 0, 0);
     EXPECT_EQ(NextRunText(now, Controls({2}, "30"), true), "Next run: Tue 15 Dec 2026 02:30:00");
     EXPECT_EQ(NextRunText(now, Controls({2}, "30"), false), "Next run: none (Scheduler OFF)");
     EXPECT_EQ(NextRunText(now, Controls({2}, "30", "......."), true),
@@ -329,25 +329,25 @@ TEST(WindowsBetween, TheDayBeforeStartUp) {
 TEST(PassedWindows, CountsEveryWindowOfAStepOverSeveralDays) {
     struct Case {
         const char* name;
-        ClockReading previous, current;
+        WallTime previous, current;
         ScheduleControls controls;
         std::int64_t count;
         const char* first;
         const char* last;
     };
     const Case cases[] = {
-        {"five days", Reading(2026, 12, 10, 2, 0, 0), Reading(2026, 12, 15, 2, 40, 0),
-         Controls({2}, "30"), 6, "2026-12-10 02:30:00", "2026-12-15 02:30:00"},
-        {"weekdays only", Reading(2026, 12, 10, 2, 0, 0), Reading(2026, 12, 15, 2, 40, 0),
+        {"five days", At(2026, 12, 10, 2, 0, 0), At(2026, 12, 15, 2, 40, 0), Controls({2}, "30"), 6,
+         "2026-12-10 02:30:00", "2026-12-15 02:30:00"},
+        {"weekdays only", At(2026, 12, 10, 2, 0, 0), At(2026, 12, 15, 2, 40, 0),
          Controls({2}, "30", "xxxxx.."), 4, "2026-12-10 02:30:00", "2026-12-15 02:30:00"},
-        {"ten years", Reading(2016, 12, 15, 3, 0, 0), Reading(2026, 12, 15, 3, 0, 0),
-         Controls({0}, "0"), 3652, "2016-12-16 00:00:00", "2026-12-15 00:00:00"},
-        {"one window", Reading(2026, 12, 15, 2, 29, 0), Reading(2026, 12, 15, 2, 40, 0),
-         Controls({2}, "30"), 1, "2026-12-15 02:30:00", "2026-12-15 02:30:00"},
-        {"a normal tick", Reading(2026, 12, 15, 2, 29, 59), Reading(2026, 12, 15, 2, 30, 1),
+        {"ten years", At(2016, 12, 15, 3, 0, 0), At(2026, 12, 15, 3, 0, 0), Controls({0}, "0"),
+         3652, "2016-12-16 00:00:00", "2026-12-15 00:00:00"},
+        {"one window", At(2026, 12, 15, 2, 29, 0), At(2026, 12, 15, 2, 40, 0), Controls({2}, "30"),
+         1, "2026-12-15 02:30:00", "2026-12-15 02:30:00"},
+        {"a normal tick", At(2026, 12, 15, 2, 29, 59), At(2026, 12, 15, 2, 30, 1),
          Controls({2}, "30"), 0, "", ""},
-        {"a step back", Reading(2026, 12, 15, 2, 40, 0), Reading(2026, 12, 10, 2, 0, 0),
-         Controls({2}, "30"), 0, "", ""},
+        {"a step back", At(2026, 12, 15, 2, 40, 0), At(2026, 12, 10, 2, 0, 0), Controls({2}, "30"),
+         0, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,7 +360,7 @@ TEST(PassedWindows, CountsEveryWindowOfAStepOverSeveralDays) {
     // What the gate ran is left out.
     FireGate gate;
     gate.MarkFired(2026, 12, 15, 9000);
-    EXPECT_EQ(PassedWindows(Reading(2026, 12, 10, 2, 0, 0), Reading(2026, 12, 15, 2, 40, 0),
+    EXPECT_EQ(PassedWindows(At(2026, 12, 10, 2, 0, 0), At(2026, 12, 15, 2, 40, 0),
                             Controls({2}, "30"), &gate)
                   .count,
               5);

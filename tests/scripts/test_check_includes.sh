@@ -69,7 +69,8 @@ for c in "${cases[@]}"; do
 done
 
 # The real sources, with includes planted where they do not belong: a window in a pure module,
-# widgets and the window in the run controller, Qt in the settings file and the graph choices.
+# widgets and the window in the run controller and the run's pieces, Qt in the settings file and
+# the graph choices.
 copy="$work/copy"
 mkdir -p "$copy"
 cp -r "$root/src" "$root/tests" "$root/tools" "$root/bench" "$copy/"
@@ -77,6 +78,9 @@ plants=(
   'src/schedule/fire_rule.cpp       #include "app/main_window.h"'
   'src/app/run_controller.cpp       #include <QWidget>'
   'src/app/run_controller_session.cpp #include "app/main_window.h"'
+  'src/run/run_scheduler.cpp        #include <QWidget>'
+  'src/run/analysis_run.cpp         #include "app/main_window.h"'
+  'src/run/run_journal.h            #include "app/run_controller.h"'
   'src/app/settings_file.cpp        #include <QString>'
   'src/graphs/graph_choices.h       #include <QString>'
 )

@@ -1,0 +1,87 @@
+#pragma once
+// The scheduler: its ticks, the fire gate, steps of the clock, missed windows and the next-run
+// text. It says when a run is due and when windows were missed; it writes no file and makes no
+// run. Only one of its two timers runs: the scheduler tick while ON, the clock tick while OFF.
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "core/clock_reading.h"
+#include "schedule/fire_rule.h"
+#include "schedule/run_record.h"
+#include "schedule/start_up_windows.h"
+#include "schedule/wall_time.h"
+
+class QTimer;
+
+namespace corvane {
+
+class Platform;
+
+// The timers' object names.
+namespace tick_name {
+inline constexpr const char* kScheduler = "Timer1";
+inline constexpr const char* kClock = "Timer2";
+inline constexpr const char* kAligned = "alignTick";  // one tick just inside a window's opening
+}  // namespace tick_name
+
+class RunScheduler : public QObject {
+    Q_OBJECT
+  public:
+    explicit RunScheduler(Platform& platform, QObject* parent = nullptr);
+
+    // The hour, minutes and days the runs are due on (the next-run text follows on
+    // RefreshNextRun).
+    void SetSchedule(const ScheduleControls& schedule) { schedule_ = schedule; }
+    // Whether a missed window of the last 24 hours is made up for by one run.
+    void SetCatchUp(bool on) { catchUp_ = on; }
+    // ON: the scheduler tick runs (and the ticks before it are forgotten); OFF: the clock tick.
+    void Switch(bool on);
+    bool On() const { return on_; }
+    // The program ends: no timer runs again.
+    void Stop();
+
+    // Start-up: the windows that had their run are taken; the one open now, else (with
+    // catch-up) the latest without a run, is due. A jump before the first tick counts from `now`.
+    void TakeStartUpWindows(const WallTime& now, const StartUpWindows& owed);
+
+    // One scheduler tick at `now` (the timers call it with the platform's clock).
+    void Tick(const ClockReading& now);
+    // One clock tick at `now`, while OFF.
+    void ClockTick(const ClockReading& now);
+
+    // The next-run text for this moment, computed again.
+    void RefreshNextRun();
+    const QString& NextRunText() const { return nextRunText_; }
+
+  signals:
+    // Every scheduler tick, before anything else it does.
+    void ticked(const ClockReading& now);
+    void clockTicked(const ClockReading& now);
+    // A run of `kind` is due now (`window`: the window it is for).
+    void runDue(RunKind kind, const std::optional<WallTime>& window);
+    // Windows passed without their run (`span` counts them); `caughtUp`: a catch-up run for the
+    // latest follows as runDue.
+    void windowsMissed(const RunRecord& span, bool caughtUp);
+    void nextRunTextChanged();
+    void switched(bool on);
+
+  private:
+    void CheckMissedWindows(const WallTime& now);
+    void UpdateNextRun(const WallTime& now, bool onlyOnceBegun);
+    void Take(const WallTime& window);
+
+    Platform& platform_;
+    ScheduleControls schedule_;
+    FireGate gate_;
+    QTimer* schedulerTimer_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+    QTimer* alignedTick_ = nullptr;
+    std::optional<WallTime> previousTick_;  // while ON
+    std::optional<double> nextRunStart_;    // wall seconds of the window the text names
+    QString nextRunText_;
+    bool on_ = false;
+    bool catchUp_ = false;
+};
+
+}  // namespace corvane
