@@ -66,6 +66,11 @@ void RunController::AccountForWindowsAtStartUp() {
     const RunLog& log = journal_->Log();
     const StartUpWindows owed = WindowsAtStartUp(
         now, ScheduleFromControls(), log.TextSince(from.value_or(now)), log.LastWindow());
+    // A closure longer than a day first, as one line; then the last 24 hours.
+    if (owed.earlier.count > 0) {
+        Log(MissedWindowSpan(owed.earlier.first, owed.earlier.last, owed.earlier.count,
+                             std::nullopt));
+    }
     const std::vector<WallTime>& unrecorded = owed.unrecorded;
     if (!unrecorded.empty()) {
         Log(MissedWindowSpan(unrecorded.front(), unrecorded.back(),

@@ -127,6 +127,27 @@ TEST_F(RunHistoryTest, JumpOfDaysLogsEveryWindowAndCatchesUpOnlyTheLast) {
     EXPECT_TRUE(Holds(log, "2021-02-21 09:00:00  catch-up run started (window 02:30:00 missed)"));
 }
 
+// Closed for days: the windows after the last log line and before the last 24 hours are one
+// line, today's window one more, and only today's is caught up.
+TEST_F(RunHistoryTest, StartUpAfterAClosureOfDaysLogsEveryWindow) {
+    Dir::Write("corvanelog.txt",
+               "2021-02-15 02:30:00  scheduled run started: period 2020-12-13 to 2021-02-10 (60 "
+               "days), prior years no, task 3\r\n");
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(true);
+    const std::string log = Log();
+    EXPECT_TRUE(Holds(log,
+                      "2021-02-20 09:00:00  scheduled windows 2021-02-16 02:30:00 to 2021-02-19 "
+                      "02:30:00 missed (4 windows, the program was not running)"))
+        << log;
+    EXPECT_TRUE(Holds(log,
+                      "2021-02-20 09:00:00  scheduled window 02:30:00 missed (the program was "
+                      "not running)"))
+        << log;
+    ASSERT_EQ(platform.starts.size(), 1u);
+    EXPECT_TRUE(Holds(log, "catch-up run started (window 02:30:00 missed)")) << log;
+}
+
 TEST_F(RunHistoryTest, ClockSetBackAfterARunMakesNoSecondRun) {
     platform.SetClock(2021, 2, 20, kAt - 1);
     Start(true);
