@@ -49,9 +49,6 @@ inline constexpr const char* kCloseButton = "Command5";
 inline constexpr const char* kManagerButton = "Command6";
 inline constexpr const char* kHelpHint = "Label11";
 inline constexpr const char* kSchedulerState = "Label8";
-inline constexpr const char* kSchedulerTimer = "Timer1";
-inline constexpr const char* kClockTimer = "Timer2";
-inline constexpr const char* kAlignedTick = "alignTick";
 
 // One of the day boxes (0: Monday) or of the hour buttons (0: 12 AM).
 inline QString DayBox(int day) { return QStringLiteral("%1_%2").arg(kDayBoxes).arg(day); }

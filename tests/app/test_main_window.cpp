@@ -76,8 +76,8 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
     EXPECT_FALSE(Button(control_name::kIncludePriorYears)->isChecked());
     EXPECT_EQ(Find<QLabel>(control_name::kSchedulerState)->text(), "Scheduler OFF");
     EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Enable Scheduler");
-    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
-    EXPECT_FALSE(TimerOn(control_name::kSchedulerTimer));
+    EXPECT_TRUE(TimerOn(tick_name::kClock));
+    EXPECT_FALSE(TimerOn(tick_name::kScheduler));
     for (const Item& choice : controller->State().graphChoices) {
         EXPECT_TRUE(std::holds_alternative<std::monostate>(choice));
     }
@@ -110,7 +110,7 @@ TEST_F(MainWindowTest, SevenLineFileFromAnOlderVersion) {
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(Button(control_name::DayBox(i))->isChecked(), i % 2 == 0) << i;
     }
-    EXPECT_FALSE(TimerOn(control_name::kSchedulerTimer));
+    EXPECT_FALSE(TimerOn(tick_name::kScheduler));
     EXPECT_FALSE(Button(control_name::kCloseAfterRun)->isChecked());
     EXPECT_FALSE(Button(control_name::kIncludePriorYears)->isChecked());
     EXPECT_EQ(controller->State().graphChoices, DefaultGraphChoices());
@@ -154,8 +154,8 @@ TEST_F(MainWindowTest, StoredHourOutsideTheDayStopsReadingButIsNotKept) {
 TEST_F(MainWindowTest, StoredSchedulerOnIsTakenWithoutTestingTheSiteName) {
     Dir::Write("cvrtinit.txt", testkit::SettingsText{.site = "KATL", .schedulerOn = true}.Bytes());
     Start();
-    EXPECT_TRUE(TimerOn(control_name::kSchedulerTimer));
-    EXPECT_FALSE(TimerOn(control_name::kClockTimer));
+    EXPECT_TRUE(TimerOn(tick_name::kScheduler));
+    EXPECT_FALSE(TimerOn(tick_name::kClock));
     EXPECT_EQ(Find<QLabel>(control_name::kSchedulerState)->text(), "Scheduler ON");
     EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Disable Scheduler");
     EXPECT_TRUE(Button(control_name::HourButton(2))->isChecked());

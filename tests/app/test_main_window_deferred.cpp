@@ -96,7 +96,7 @@ Outcome StartWith(const Case& c, bool windowFirst) {
     out.ended = controller.StartUp() || controller.Ended();
     // A clock tick before the window appears reaches the time box.
     platform.SetClock(2021, 2, 20, 9 * 3600 + 5);
-    QTimer* clock = controller.findChild<QTimer*>(control_name::kClockTimer);
+    QTimer* clock = controller.findChild<QTimer*>(tick_name::kClock);
     if (!out.ended && clock->isActive()) QMetaObject::invokeMethod(clock, "timeout");
 
     out.messages = platform.messages;

@@ -66,8 +66,8 @@ TEST_P(MainWindowRepaint, ATickRepaintsTheClockBoxOnly) {
     MainWindow window(controller, platform);
     window.show();
     Settle();
-    auto* tick = controller.findChild<QTimer*>(schedulerOn ? control_name::kSchedulerTimer
-                                                           : control_name::kClockTimer);
+    auto* tick =
+        controller.findChild<QTimer*>(schedulerOn ? tick_name::kScheduler : tick_name::kClock);
     ASSERT_NE(tick, nullptr);
     ASSERT_TRUE(tick->isActive());
     for (int second = 1; second <= 3; ++second) {

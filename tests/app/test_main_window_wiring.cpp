@@ -60,13 +60,13 @@ TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
     EXPECT_EQ(platform.messages,
               std::vector<std::string>{"Enter a valid site name, NOT a METAR or synoptic code."});
     EXPECT_FALSE(controller->State().schedulerOn);
-    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
+    EXPECT_TRUE(TimerOn(tick_name::kClock));
 
     window->findChild<QLineEdit*>(control_name::kSiteName)->setText("O'Hare");
     Button(control_name::kSchedulerSwitch)->click();
     EXPECT_TRUE(controller->State().schedulerOn);
-    EXPECT_TRUE(TimerOn(control_name::kSchedulerTimer));
-    EXPECT_FALSE(TimerOn(control_name::kClockTimer));
+    EXPECT_TRUE(TimerOn(tick_name::kScheduler));
+    EXPECT_FALSE(TimerOn(tick_name::kClock));
     EXPECT_EQ(Button(control_name::kSchedulerSwitch)->text(), "Disable Scheduler");
     EXPECT_EQ(window->findChild<QLabel*>(control_name::kSchedulerState)->text(), "Scheduler ON");
 
@@ -74,7 +74,7 @@ TEST_F(WiringTest, SwitchRefusesStationCodesAndTurnsTheSchedulerOnAndOff) {
         ->setText("72219");  // no test when turning off
     Button(control_name::kSchedulerSwitch)->click();
     EXPECT_FALSE(controller->State().schedulerOn);
-    EXPECT_TRUE(TimerOn(control_name::kClockTimer));
+    EXPECT_TRUE(TimerOn(tick_name::kClock));
     EXPECT_EQ(platform.messages.size(), 1u);
 }
 

@@ -106,14 +106,14 @@ TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
         SCOPED_TRACE(stored);
         Start(testkit::SettingsText{.schedulerOn = stored == 1}.Bytes());
         EXPECT_EQ(controller->SchedulerOn(), stored == 1);
-        EXPECT_EQ(TimerOn(control_name::kSchedulerTimer), stored == 1);
-        EXPECT_EQ(TimerOn(control_name::kClockTimer), stored == 0);
+        EXPECT_EQ(TimerOn(tick_name::kScheduler), stored == 1);
+        EXPECT_EQ(TimerOn(tick_name::kClock), stored == 0);
         QSignalSpy changed(controller.get(), &RunController::displayStateChanged);
         controller->SwitchScheduler();
         ASSERT_EQ(changed.size(), 1);
         EXPECT_EQ(changed[0][0].toBool(), stored == 0);
-        EXPECT_EQ(TimerOn(control_name::kSchedulerTimer), stored == 0);
-        EXPECT_EQ(TimerOn(control_name::kClockTimer), stored == 1);
+        EXPECT_EQ(TimerOn(tick_name::kScheduler), stored == 0);
+        EXPECT_EQ(TimerOn(tick_name::kClock), stored == 1);
     }
 }
 
@@ -121,7 +121,7 @@ TEST_F(RunControllerTest, ClockTickTouchesOnlyAClockThatChanged) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(testkit::SettingsText{}.Bytes());
     QSignalSpy refreshed(controller.get(), &RunController::dateAndClockChanged);
-    QTimer* clock = controller->findChild<QTimer*>(control_name::kClockTimer);
+    QTimer* clock = controller->findChild<QTimer*>(tick_name::kClock);
     QMetaObject::invokeMethod(clock, "timeout");
     EXPECT_EQ(refreshed.size(), 0);
     platform.SetClock(2021, 2, 20, 9 * 3600 + 1);

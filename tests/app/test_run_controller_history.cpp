@@ -37,8 +37,7 @@ class RunHistoryTest : public ::testing::Test {
     // One scheduler tick at the given moment, and the run it queued, if any.
     void TickAt(int day, double seconds) {
         platform.SetClock(2021, 2, day, seconds);
-        QMetaObject::invokeMethod(controller->findChild<QTimer*>(control_name::kSchedulerTimer),
-                                  "timeout");
+        QMetaObject::invokeMethod(controller->findChild<QTimer*>(tick_name::kScheduler), "timeout");
         QCoreApplication::processEvents();
     }
     static std::string Log() { return Dir::Read("corvanelog.txt"); }
@@ -355,7 +354,7 @@ TEST_F(RunHistoryTest, AYearOfSleepsAndRestartsGivesEveryWindowOneRunOrOneMissed
         };
         const auto tick = [&](double seconds) {
             set(seconds);
-            QMetaObject::invokeMethod(controller->findChild<QTimer*>(control_name::kSchedulerTimer),
+            QMetaObject::invokeMethod(controller->findChild<QTimer*>(tick_name::kScheduler),
                                       "timeout");
             QCoreApplication::processEvents();
         };
