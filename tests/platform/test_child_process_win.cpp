@@ -71,8 +71,8 @@ TEST(WindowsChildWatch, ExceptionCodesCountAsCrashes) {
         unsigned long exitCode;
         bool crashed;
     } cases[] = {
-        {0, false},          {3, false},          {259, false},        {0x40010004, false},
-        {0xC0000005, true},  {0xC0000409, true},  {0xC000013A, true},  {0x80000003, true},
+        {0, false},         {3, false},         {259, false},       {0x40010004, false},
+        {0xC0000005, true}, {0xC0000409, true}, {0xC000013A, true}, {0x80000003, true},
     };
     for (const auto& c : cases) {
         const ProgramEnd end = EndOfProcess(7, c.exitCode);
@@ -146,8 +146,8 @@ TEST(WindowsSpawn, RunsInAFolderNamedOutsideTheCodePage) {
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdWString(nubra.wstring())));
     QtPlatform platform;
     std::optional<ProgramEnd> end;
-    const std::int64_t task = platform.StartProgram(
-        "rovix.exe", {"args", "correc.txt", "Zoë"}, [&](const ProgramEnd& e) { end = e; });
+    const std::int64_t task = platform.StartProgram("rovix.exe", {"args", "correc.txt", "Zoë"},
+                                                    [&](const ProgramEnd& e) { end = e; });
     ASSERT_GT(task, 0) << platform.StartProblem("rovix.exe");
     ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 10000));
     EXPECT_EQ(end->code, 0);

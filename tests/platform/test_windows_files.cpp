@@ -1,9 +1,8 @@
 // Windows: files that another program holds open. Notepad or rovix.exe may have cvrtinit.txt or
 // correc.txt open; such a file is still read, and when it cannot be replaced the write fails
 // with a reason, the old file intact and no temporary file left beside it.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <optional>
@@ -22,8 +21,8 @@ using Dir = testkit::ScopedWorkDir;
 class HeldFile {
   public:
     HeldFile(const wchar_t* name, DWORD access, DWORD share)
-        : handle_(::CreateFileW(name, access, share, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+        : handle_(::CreateFileW(name, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr)) {}
     ~HeldFile() {
         if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
     }
@@ -46,16 +45,16 @@ TEST(WindowsHeldFiles, AHeldFileIsReadAndNeverLost) {
         DWORD access;
         DWORD share;
         bool readable;
-        bool replaceable;
+        std::optional<bool> replaceable;  // empty: either, as the Windows version decides
     } cases[] = {
         // Notepad's way: read, letting others read and write.
         {"reader sharing all but delete", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true,
          false},
         // A program appending to the history while others may read it.
         {"writer sharing reading", GENERIC_WRITE, FILE_SHARE_READ, true, false},
-        // A program that lets others do everything: the file is replaced under it.
+        // A program that lets others do everything: replaced under it or not, never lost.
         {"reader sharing everything", GENERIC_READ,
-         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true, true},
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true, std::nullopt},
         // A program that shares nothing: not even reading is possible.
         {"exclusive", GENERIC_READ | GENERIC_WRITE, 0, false, false},
     };
@@ -64,6 +63,7 @@ TEST(WindowsHeldFiles, AHeldFileIsReadAndNeverLost) {
         Dir dir;
         Dir::Write("cvrtinit.txt", "old settings\r\n");
         std::string error;
+        bool replaced = false;
         {
             HeldFile held(L"cvrtinit.txt", c.access, c.share);
             ASSERT_TRUE(held.held());
@@ -72,14 +72,16 @@ TEST(WindowsHeldFiles, AHeldFileIsReadAndNeverLost) {
             if (read) {
                 EXPECT_EQ(*read, "old settings\r\n");
             }
-            const bool replaced = WriteFileAtomically("cvrtinit.txt", "new settings\r\n", error);
-            EXPECT_EQ(replaced, c.replaceable);
+            replaced = WriteFileAtomically("cvrtinit.txt", "new settings\r\n", error);
+            if (c.replaceable) {
+                EXPECT_EQ(replaced, *c.replaceable);
+            }
             if (!replaced) {
                 EXPECT_FALSE(error.empty()) << "a reason for the user";
             }
             EXPECT_EQ(EntriesInFolder(), 1u) << "no temporary file left beside it";
         }
-        const std::string expected = c.replaceable ? "new settings\r\n" : "old settings\r\n";
+        const std::string expected = replaced ? "new settings\r\n" : "old settings\r\n";
         EXPECT_EQ(Dir::Read("cvrtinit.txt"), expected) << "the old file intact";
         // Once the other program has let go, the file is written.
         ASSERT_TRUE(WriteFileAtomically("cvrtinit.txt", "later\r\n", error)) << error;
