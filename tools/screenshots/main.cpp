@@ -322,10 +322,10 @@ int Show(const QString& what, int seconds) {
     main.controller.StartUp();
     main.window.move(24, 24);
     main.window.show();
-    std::unique_ptr<corvane::GraphWindow> graph;
     std::unique_ptr<corvane::TrayIcon> tray;
     if (what == QLatin1String("graph")) {
-        graph = std::make_unique<corvane::GraphWindow>(main.State().graphChoices, platform);
+        // Left to the end of the process: the window may delete itself when it closes.
+        auto* graph = new corvane::GraphWindow(main.State().graphChoices, platform);
         graph->move(main.window.frameGeometry().right() + 24, 24);
         graph->show();
         Settle();
