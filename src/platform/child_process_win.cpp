@@ -37,6 +37,9 @@ HANDLE TakeStartedHandle(std::int64_t pid) {
     return handle;
 }
 
+// Not in every version of mingw-w64's headers.
+constexpr DWORD kErrorElevationRequired = 740;
+
 // The system's reasons for a failed start, as the error numbers the messages are written from.
 int ErrorNumber(DWORD error) {
     switch (error) {
@@ -47,7 +50,7 @@ int ErrorNumber(DWORD error) {
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
             return EACCES;
-        case ERROR_ELEVATION_REQUIRED:
+        case kErrorElevationRequired:
             return EPERM;
         case ERROR_BAD_EXE_FORMAT:
         case ERROR_EXE_MACHINE_TYPE_MISMATCH:
