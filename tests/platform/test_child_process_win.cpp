@@ -155,5 +155,26 @@ TEST(WindowsSpawn, RunsInAFolderNamedOutsideTheCodePage) {
     EXPECT_TRUE(fs::is_regular_file(nubra / "correc.txt"));
 }
 
+// The viewers' route: the script host, found on the PATH by its bare name as the viewers start
+// it, runs a script from the working folder with the objects the viewer scripts use.
+TEST(WindowsSpawn, TheScriptHostRunsAScriptOfTheWorkingFolder) {
+    Dir dir;
+    Dir::Write("probe.vbs",
+               "set fso = CreateObject(\"Scripting.FileSystemObject\")\r\n"
+               "curdir = fso.GetAbsolutePathName(\".\")\r\n"
+               "set f = fso.CreateTextFile(curdir & \"\\probed.txt\", True)\r\n"
+               "f.Write \"seen\"\r\n"
+               "f.Close\r\n");
+    QtPlatform platform;
+    ASSERT_TRUE(platform.HasScriptHost());
+    std::optional<ProgramEnd> end;
+    const std::int64_t task =
+        platform.StartProgram("Wscript.exe", {"probe.vbs"}, [&](const ProgramEnd& e) { end = e; });
+    ASSERT_GT(task, 0) << platform.StartProblem("Wscript.exe");
+    ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 20000));
+    EXPECT_EQ(end->code, 0);
+    EXPECT_EQ(Dir::Read("probed.txt"), "seen");
+}
+
 }  // namespace
 }  // namespace corvane
