@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QString>
 #include <QTimer>
 #include <QWinEventNotifier>
@@ -95,7 +96,8 @@ std::wstring QuoteArgument(const std::wstring& argument) {
 
 SpawnResult SpawnProgram(const std::string& path, const std::vector<std::string>& arguments) {
     // Paths and arguments are UTF-8; Windows takes them as UTF-16, whatever the code page.
-    const std::wstring program = QString::fromStdString(path).toStdWString();
+    const std::wstring program =
+        QDir::toNativeSeparators(QString::fromStdString(path)).toStdWString();
     std::wstring commandLine = QuoteArgument(program);
     for (const std::string& a : arguments) {
         commandLine += L' ';
