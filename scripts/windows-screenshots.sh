@@ -37,13 +37,23 @@ shot() { # what dpi
   sleep 9
   import -display "$display" -window root "$raw"
   wait "$pid" || true
-  # The virtual desktop, cut down to what the windows cover.
-  convert "$raw" -crop 1200x900+0+0 +repage -bordercolor black -border 1 -fuzz 2% -trim +repage \
-    -strip "$out"
+  # The virtual desktop, cut down to what the windows cover (all of it for the tray: the notice
+  # shows above the taskbar's corner).
+  if [ "$1" = tray ]; then
+    convert "$raw" -crop 1200x900+0+0 +repage -strip "$out"
+  else
+    convert "$raw" -crop 1200x900+0+0 +repage -bordercolor "$background" -border 1 -fuzz 2% \
+      -trim +repage -strip "$out"
+  fi
   rm -f "$raw"
   echo "$out $(identify -format '%wx%h' "$out")"
 }
 
+background='#256F95' # wine's desktop
+# The desktop with its taskbar, where the tray icon and its notices show.
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v corvane /d 1200x900 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops\corvane' /v EnableShell /t REG_DWORD /d 1 \
+  /f >/dev/null 2>&1
 for dpi in 96 144; do
   wineserver -k >/dev/null 2>&1 || true
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
