@@ -45,7 +45,8 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCORVANE_BENCH=OFF -DCMAKE_PREFIX_PATH="$QT_PREFIX" \
+  -DCMAKE_BUILD_TYPE=Release -DCORVANE_CORE_ONLY=OFF -DCORVANE_BENCH=OFF \
+  -DCMAKE_PREFIX_PATH="$QT_PREFIX" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
