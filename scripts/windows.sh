@@ -9,7 +9,8 @@
 # BUILD_DIR (default build-windows) is where it builds; SKIP_E2E=1 leaves out step 5.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh mingw-w64 wine wine64 googletest cmake ninja-build nsis
+bash scripts/deps.sh mingw-w64 wine wine64 googletest cmake ninja-build nsis fonts-liberation2 \
+  fonts-dejavu-core
 stamp() { printf 'windows: %s (%s)\n' "$1" "$(date +%T)"; }
 
 stamp "Qt for Windows"
@@ -28,15 +29,21 @@ for dll in libstdc++-6.dll libwinpthread-1.dll; do
 done
 WINEPATH=$(for d in "${runtime_dirs[@]}"; do winpath "$d"; printf ';'; done)
 export WINEPATH=${WINEPATH%;}
-export QT_QPA_PLATFORM=offscreen
 
 # One wine server for the whole run, its services started up front with their output going
 # nowhere: each test program then starts in a fraction of a second instead of three, and no
 # service holds a test's output open.
 mkdir -p "$WINEPREFIX"
-wineserver -p >/dev/null 2>&1 </dev/null
+wineserver -p >/dev/null 2>&1 </dev/null || true # one may run already
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+# Wine passes no QT_* variable from here, so what the tests' Qt needs is set in wine's own
+# environment: the fonts that Qt's offscreen platform measures text with (the same as on Linux).
+mkdir -p "$build/fonts"
+ln -sf /usr/share/fonts/truetype/liberation2/*.ttf /usr/share/fonts/truetype/dejavu/*.ttf \
+  "$build/fonts/"
+wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "$(winpath "$build/fonts")" /f \
+  >/dev/null 2>&1
 
 stamp "building"
 launcher=()

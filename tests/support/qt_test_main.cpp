@@ -1,6 +1,6 @@
 // Test main for widget tests: one QApplication for the whole test program, on the platform that
 // QT_QPA_PLATFORM names (offscreen when unset). The platform is given as "-platform" too, which
-// also takes effect where the environment variable alone does not (the Windows build under wine).
+// also takes effect where the variable cannot reach the program (wine passes no QT_* variable).
 #include <gtest/gtest.h>
 
 #include <QApplication>
