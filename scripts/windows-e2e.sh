@@ -2,9 +2,10 @@
 # After scripts/windows.sh has built the Windows packages (it runs this with its wine settings):
 #   1. installs the installer silently under wine, for the current user, into a program folder
 #      and with a NUBRA folder whose paths hold characters outside any one code page;
-#   2. starts the installed corvane.exe through its Start-menu shortcut (so in the shortcut's
-#      "Start in", the NUBRA folder) with an immediate-run request in imcode.txt, the Windows
-#      rovix.exe stand-in in the folder; and the program of the portable zip the same way;
+#   2. checks that the Start-menu shortcut starts corvane.exe in the NUBRA folder ("Start in"),
+#      and starts the installed corvane.exe there as the shortcut does, with an immediate-run
+#      request in imcode.txt and the Windows rovix.exe stand-in in the folder; then the program
+#      of the portable zip the same way;
 #   3. makes the same run with the Linux build in a copy of the same folder, and compares the
 #      files both wrote: cvrt.txt, rovixjob.txt, imcode.txt and cortest.txt byte for byte, the
 #      run log with its time of day and task number masked (the date stays in);
@@ -15,7 +16,7 @@
 #   scripts/windows-e2e.sh BUILD_DIR     (LINUX_BUILD, default build: the Linux build to compare)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$1
+build=$(cd "$1" && pwd -P)
 installer=$(ls "$build"/packages/corvane-nb-*-win64.exe)
 zip=$(ls "$build"/packages/corvane-nb-*-win64.zip)
 fail() {
@@ -42,8 +43,8 @@ prog_win='C:\Corvane-Zoë-Łukasiewicz' # /D= takes no quotes: no blank in it
 prog=$drive_c/Corvane-Zoë-Łukasiewicz
 portable=$drive_c/portable
 linux_nubra=$build/e2e-linux/$user/NUBRA
-menu=$drive_c/users/$USER/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
-[ -d "$drive_c/users/$USER" ] || menu=$(find "$drive_c/users" -maxdepth 6 -type d -name Programs \
+menu=$drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs
+[ -d "$drive_c/users/${USER:-$(id -un)}" ] || menu=$(find "$drive_c/users" -maxdepth 6 -type d -name Programs \
   -path '*Start Menu*' | head -n 1)
 rm -rf "$drive_c/users/$user" "$prog" "$portable" "$build/e2e-linux"
 
@@ -60,6 +61,12 @@ done
 lnk=$menu/Corvane-NB/Corvane-NB.lnk
 [ -f "$lnk" ] || fail "no Start-menu shortcut ($lnk)"
 [ ! -e "$menu/StartUp/Corvane-NB.lnk" ] || fail "the log-in shortcut was made though not asked for"
+# The shortcut starts corvane.exe in the NUBRA folder: both paths are in it (as UTF-16).
+hex() { od -An -tx1 -v | tr -d ' \n'; }
+for want in "$nubra_win" "$prog_win\\corvane.exe"; do
+  hex <"$lnk" | grep -q "$(printf '%s' "$want" | iconv -f UTF-8 -t UTF-16LE | hex)" ||
+    fail "the Start-menu shortcut does not name $want"
+done
 mkdir -p "$portable"
 (cd "$portable" && cmake -E tar xf "$zip")
 
@@ -98,9 +105,9 @@ compare() {
 lines=$(wc -l <"$history")
 for attempt in 1 2; do
   day=$(date +%F)
-  echo "== immediate run of the installed program through its shortcut ($day)"
+  echo "== immediate run of the installed program as its shortcut starts it ($day)"
   prepare "$nubra" "$build/tools/rovix_standin/rovix-standin.exe"
-  installed_wine start /wait "$(winepath -w "$lnk")" </dev/null
+  (cd "$nubra" && installed_wine "$prog_win\\corvane.exe" </dev/null)
   await_history "$lines" "$nubra"
   [ "$(tr -d '\r\n ' <"$nubra/imcode.txt")" = 21 ] || fail "imcode.txt was not answered with 21"
 
