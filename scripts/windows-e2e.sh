@@ -133,11 +133,13 @@ echo "== silent uninstall"
 echo "mine" >"$prog/notes.txt"
 (cd "$nubra" && find . -type f -exec sha256sum {} + | sort -k 2) >"$build/e2e-nubra.sha256"
 installed_wine "$prog_win\\Uninstall.exe" /S </dev/null
-# The uninstaller runs from a copy of itself and returns at once: wait for it to finish.
+# The uninstaller runs from a copy of itself and returns at once: wait for it to finish (it
+# removes itself last).
 for _ in $(seq 1 300); do
   [ -e "$prog/Uninstall.exe" ] || break
   sleep 0.1
 done
+sleep 0.5
 for f in corvane.exe Uninstall.exe Qt6Core.dll platforms; do
   [ ! -e "$prog/$f" ] || fail "the uninstaller left $f"
 done
