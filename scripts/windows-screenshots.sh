@@ -22,7 +22,7 @@ export WINEPATH
 unset QT_QPA_PLATFORM
 
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1920x1440x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 export DISPLAY=$display
 trap 'wineserver -k >/dev/null 2>&1 || true; kill $xvfb 2>/dev/null || true' EXIT
@@ -31,8 +31,11 @@ sleep 1
 
 shot() { # what dpi
   local out=docs/screenshots/windows-$1-$2.png raw
+  # The desktop grows with the dpi, so that the windows fit as they would on a screen of the
+  # same size in inches; the taskbar at its foot is left out but for the tray's notice.
+  local w=$((1200 * $2 / 96)) h=$((900 * $2 / 96)) bar=$((40 * $2 / 96))
   raw=$(mktemp --suffix=.png)
-  wine explorer "/desktop=corvane,1200x900" "$tool" --show "$1" 12 >/dev/null 2>&1 &
+  wine explorer "/desktop=corvane,${w}x$h" "$tool" --show "$1" 12 >/dev/null 2>&1 &
   local pid=$!
   sleep 9
   import -display "$display" -window root "$raw"
@@ -40,10 +43,10 @@ shot() { # what dpi
   # The virtual desktop, cut down to what the windows cover (all of it for the tray: the notice
   # shows above the taskbar's corner).
   if [ "$1" = tray ]; then
-    convert "$raw" -crop 1200x900+0+0 +repage -strip "$out"
+    convert "$raw" -crop "${w}x$h+0+0" +repage -strip "$out"
   else
-    convert "$raw" -crop 1200x900+0+0 +repage -bordercolor "$background" -border 1 -fuzz 2% \
-      -trim +repage -strip "$out"
+    convert "$raw" -crop "${w}x$((h - bar))+0+0" +repage -bordercolor "$background" -border 1 \
+      -fuzz 2% -trim +repage -strip "$out"
   fi
   rm -f "$raw"
   echo "$out $(identify -format '%wx%h' "$out")"
@@ -51,7 +54,6 @@ shot() { # what dpi
 
 background='#256F95' # wine's desktop
 # The desktop with its taskbar, where the tray icon and its notices show.
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v corvane /d 1200x900 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops\corvane' /v EnableShell /t REG_DWORD /d 1 \
   /f >/dev/null 2>&1
 for dpi in 96 144; do

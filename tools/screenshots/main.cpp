@@ -7,7 +7,7 @@
 //
 // shows one situation on the real platform for the given time instead, for a screen capture of
 // the windows as the system draws them (captions and frames; scripts/windows-screenshots.sh):
-// the main window, the graph window after Plot beside it, or the main window with the tray
+// the main window, the graph window after Plot, or the main window with the tray
 // icon's notice of a run that could not start.
 //
 // The windows are the real ones, driven through the platform double with a fixed clock
@@ -326,7 +326,8 @@ int Show(const QString& what, int seconds) {
     if (what == QLatin1String("graph")) {
         // Left to the end of the process: the window may delete itself when it closes.
         auto* graph = new corvane::GraphWindow(main.State().graphChoices, platform);
-        graph->move(main.window.frameGeometry().right() + 24, 24);
+        main.window.hide();  // the graph window alone, as wide as it is
+        graph->move(24, 24);
         graph->show();
         Settle();
         Click(*graph, "Command1");
