@@ -397,7 +397,7 @@ CorrectionReader::CorrectionReader(const std::string& path, ReaderRules rules, R
         failure.fileKind = special;
         return;
     }
-    impl_->in.open(path, std::ios::binary);
+    impl_->in.open(PathFromUtf8(path), std::ios::binary);
     if (!impl_->in.is_open()) {
         failure = impl_->Failure(ReadFailure::Kind::CannotOpen, 0);
         return;

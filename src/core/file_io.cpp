@@ -17,10 +17,16 @@
 
 namespace corvane {
 
+std::filesystem::path PathFromUtf8(const std::string& path) {
+    std::u8string text(path.size(), u8'\0');
+    for (std::size_t i = 0; i < path.size(); ++i) text[i] = static_cast<char8_t>(path[i]);
+    return std::filesystem::path(text);
+}
+
 namespace {
 
 std::optional<std::string> ReadStream(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes;
     in.seekg(0, std::ios::end);
@@ -45,7 +51,7 @@ std::optional<std::string> ReadStream(const std::string& path) {
 std::string SpecialFileKind(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);  // follows links
+    const fs::file_status status = fs::status(PathFromUtf8(path), ec);  // follows links
     switch (status.type()) {
         case fs::file_type::directory:
             return "a folder";
@@ -86,12 +92,12 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string prefix = target.filename().string() + ".tmp";
+    const std::u8string prefix = target.filename().u8string() + u8".tmp";
     const auto now = fs::file_time_type::clock::now();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::u8string name = it->path().filename().u8string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+        if (name.find_first_not_of(u8"0123456789", prefix.size()) != std::u8string::npos) continue;
         std::error_code timeError;
         const auto written = fs::last_write_time(it->path(), timeError);
         if (timeError || now - written < std::chrono::minutes(10)) continue;
@@ -104,7 +110,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
 
 std::optional<std::string> ReadFileStart(const std::string& path, std::size_t maxBytes) {
     if (!SpecialFileKind(path).empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     if (!in) return std::nullopt;
     std::string bytes(maxBytes, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(maxBytes));
@@ -134,7 +140,7 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
 }  // namespace
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
-    RemoveStaleTemporaries(std::filesystem::path(path));
+    RemoveStaleTemporaries(PathFromUtf8(path));
     // A few names, in case another write or a planted link already holds one.
     std::random_device rd;
     std::vector<std::string> temporaries;
@@ -147,7 +153,7 @@ bool WriteFileThrough(const std::string& path, const std::string& bytes,
                       const std::vector<std::string>& temporaries, std::string& error) {
     namespace fs = std::filesystem;
     for (const std::string& name : temporaries) {
-        const fs::path temp(name);
+        const fs::path temp = PathFromUtf8(name);
         errno = 0;
         std::FILE* out = CreateNewFile(temp);
         if (out == nullptr) {
@@ -165,7 +171,7 @@ bool WriteFileThrough(const std::string& path, const std::string& bytes,
             return false;
         }
         std::error_code ec;
-        fs::rename(temp, fs::path(path), ec);
+        fs::rename(temp, PathFromUtf8(path), ec);
         if (ec) {
             std::error_code ignored;
             fs::remove(temp, ignored);
@@ -180,8 +186,9 @@ bool WriteFileThrough(const std::string& path, const std::string& bytes,
 
 bool RemoveFile(const std::string& path) {
     std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return !std::filesystem::exists(path, ec);
+    const std::filesystem::path name = PathFromUtf8(path);
+    std::filesystem::remove(name, ec);
+    return !std::filesystem::exists(name, ec);
 }
 
 }  // namespace corvane

@@ -3,11 +3,17 @@
 // temporary file in the same folder, created new (never through an existing file or link), which
 // then replaces the old file in one rename.
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace corvane {
+
+// Paths are UTF-8 text throughout the program. This is the one way from such a text to a path of
+// the system: on Windows a plain std::string would be taken in the ANSI code page, and a folder
+// such as "C:\\Users\\Zoë Łukasiewicz\\NUBRA" could not be named.
+std::filesystem::path PathFromUtf8(const std::string& path);
 
 // Only regular files are read (links are followed). What a path names when it is something
 // else: "a folder", "a pipe", "a socket", "a device" or "a special file". Empty for a regular

@@ -17,7 +17,8 @@ struct SpawnResult {
 // Starts the program at `path` (no lookup, no shell) with `arguments`, in the working
 // directory. On POSIX systems the child gets its own session, so that signals from our
 // terminal do not reach it, default signal handling and no blocked signals. On Windows it is
-// started detached.
+// started by CreateProcessW with a normal window, and its process handle is kept for WatchChild.
+// `path` and `arguments` are UTF-8.
 SpawnResult SpawnProgram(const std::string& path, const std::vector<std::string>& arguments);
 
 // How the end of a child is noticed (POSIX): a process descriptor per child (Linux 5.3 and
@@ -31,5 +32,14 @@ enum class ChildWatchMethod { Automatic, ProcessDescriptor, ChildSignal };
 // collected. Without a QCoreApplication nothing is watched.
 void WatchChild(std::int64_t pid, ProgramEndHandler onEnd,
                 ChildWatchMethod method = ChildWatchMethod::Automatic);
+
+#ifdef _WIN32
+// One argument as the C runtime's command-line splitting gives it back (quotes and backslashes).
+std::wstring QuoteArgument(const std::wstring& argument);
+
+// How a process that ended with `exitCode` ended: an exception code counts as a crash, with the
+// code kept as it is (0xC0000005 becomes a negative int).
+ProgramEnd EndOfProcess(std::int64_t pid, unsigned long exitCode);
+#endif
 
 }  // namespace corvane

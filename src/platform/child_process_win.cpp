@@ -1,34 +1,150 @@
-// Windows: the program is started detached by QProcess; its end is learnt from a handle on the
-// process that a QWinEventNotifier watches.
+// Windows: the program is started by CreateProcessW, and the process handle it returns is kept
+// from that moment, so that the exit code of a program that ends at once is never lost (a handle
+// opened later by process id may find the id gone, or reused). A QWinEventNotifier waits on it.
 #include <windows.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
-#include <QStringList>
+#include <QString>
 #include <QTimer>
 #include <QWinEventNotifier>
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/child_process.h"
 
 namespace corvane {
 
+namespace {
+
+// Handles of started processes not yet handed to WatchChild, by process id.
+std::mutex g_handlesMutex;
+std::map<std::int64_t, HANDLE>& StartedHandles() {
+    static auto* handles = new std::map<std::int64_t, HANDLE>;
+    return *handles;
+}
+
+HANDLE TakeStartedHandle(std::int64_t pid) {
+    const std::lock_guard<std::mutex> lock(g_handlesMutex);
+    auto& handles = StartedHandles();
+    const auto it = handles.find(pid);
+    if (it == handles.end()) return nullptr;
+    const HANDLE handle = it->second;
+    handles.erase(it);
+    return handle;
+}
+
+// Not in every version of mingw-w64's headers.
+constexpr DWORD kErrorElevationRequired = 740;
+
+// The system's reasons for a failed start, as the error numbers the messages are written from.
+int ErrorNumber(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        case kErrorElevationRequired:
+            return EPERM;
+        case ERROR_BAD_EXE_FORMAT:
+        case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+        case ERROR_BAD_FORMAT:
+        case ERROR_INVALID_EXE_SIGNATURE:
+            return ENOEXEC;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+    // The rules by which the C runtime splits a command line back into arguments: quotes around
+    // anything with a blank or a quote; backslashes doubled only before a quote.
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return argument;
+    }
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') {
+            quoted.append(backslashes * 2 + 1, L'\\');
+        } else {
+            quoted.append(backslashes, L'\\');
+        }
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted += L'"';
+    return quoted;
+}
+
 SpawnResult SpawnProgram(const std::string& path, const std::vector<std::string>& arguments) {
-    QStringList args;
-    for (const std::string& a : arguments) args << QString::fromStdString(a);
-    qint64 pid = 0;
-    if (!QProcess::startDetached(QString::fromStdString(path), args, QDir::currentPath(), &pid) ||
-        pid <= 0) {
-        return {0, 0};
+    // Paths and arguments are UTF-8; Windows takes them as UTF-16, whatever the code page.
+    const std::wstring program =
+        QDir::toNativeSeparators(QString::fromStdString(path)).toStdWString();
+    std::wstring commandLine = QuoteArgument(program);
+    for (const std::string& a : arguments) {
+        commandLine += L' ';
+        commandLine += QuoteArgument(QString::fromStdString(a).toStdWString());
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;  // a normal window, which takes the focus
+    PROCESS_INFORMATION info{};
+    // The command line must be writable; no handles are inherited; the working folder is ours.
+    std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
+    writable.push_back(L'\0');
+    if (!::CreateProcessW(program.c_str(), writable.data(), nullptr, nullptr, FALSE,
+                          CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup, &info)) {
+        return {0, ErrorNumber(::GetLastError())};
+    }
+    ::CloseHandle(info.hThread);
+    const std::int64_t pid = info.dwProcessId;
+    {
+        const std::lock_guard<std::mutex> lock(g_handlesMutex);
+        StartedHandles()[pid] = info.hProcess;
     }
     return {pid, 0};
 }
 
+ProgramEnd EndOfProcess(std::int64_t pid, unsigned long exitCode) {
+    ProgramEnd end{pid, false, static_cast<int>(exitCode)};
+    // An unhandled exception ends a process with its exception code, an NTSTATUS of error
+    // severity (0xC0000005 access violation, 0xC0000409 fail-fast, ...); a breakpoint left in
+    // the code ends it with 0x80000003.
+    end.crashed = (exitCode & 0xC0000000u) == 0xC0000000u || exitCode == 0x80000003u;
+    return end;
+}
+
 void WatchChild(std::int64_t pid, ProgramEndHandler onEnd, ChildWatchMethod) {
-    // Nothing to collect on Windows: without a handler there is nothing to do.
-    if (!onEnd || !QCoreApplication::instance() || pid <= 0) return;
-    HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                   static_cast<DWORD>(pid));
+    HANDLE process = TakeStartedHandle(pid);
+    if (!onEnd || !QCoreApplication::instance() || pid <= 0) {
+        // Nothing to collect on Windows: only the handle is let go.
+        if (process) ::CloseHandle(process);
+        return;
+    }
+    if (!process) {
+        // Not started here: a handle by its id, if it still runs.
+        process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                                static_cast<DWORD>(pid));
+    }
     if (!process) {
         // Gone before it could be watched: its end is reported with the unknown code -1.
         QTimer::singleShot(0, QCoreApplication::instance(), [pid, onEnd] {
@@ -38,15 +154,12 @@ void WatchChild(std::int64_t pid, ProgramEndHandler onEnd, ChildWatchMethod) {
     }
     auto* notifier = new QWinEventNotifier(process, QCoreApplication::instance());
     QObject::connect(notifier, &QWinEventNotifier::activated, notifier,
-                     [notifier, process, pid, onEnd] {
+                     [notifier, process, pid, onEnd = std::move(onEnd)] {
                          notifier->setEnabled(false);
-                         ProgramEnd end{pid, false, -1};
                          DWORD code = 0;
-                         if (::GetExitCodeProcess(process, &code)) {
-                             // Exception codes (0xC0000005 and the like): the program crashed.
-                             end.crashed = (code & 0xF0000000u) == 0xC0000000u;
-                             end.code = static_cast<int>(code);
-                         }
+                         const ProgramEnd end = ::GetExitCodeProcess(process, &code)
+                                                    ? EndOfProcess(pid, code)
+                                                    : ProgramEnd{pid, false, -1};
                          ::CloseHandle(process);
                          notifier->deleteLater();
                          onEnd(end);

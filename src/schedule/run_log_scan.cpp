@@ -30,6 +30,20 @@ struct Cursor {
         rest.remove_prefix(n);
         return value;
     }
+    // Eight hexadecimal digits, as the 32 bits of an int (an exception code).
+    std::optional<std::int64_t> Hex32() {
+        if (rest.size() < 8) return std::nullopt;
+        std::uint32_t value = 0;
+        for (const char ch : rest.substr(0, 8)) {
+            const int digit = ch >= '0' && ch <= '9'   ? ch - '0'
+                              : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                       : -1;
+            if (digit < 0) return std::nullopt;
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        rest.remove_prefix(8);
+        return static_cast<std::int32_t>(value);
+    }
     // Text up to (not including) `stop`.
     std::optional<std::string_view> Until(std::string_view stop) {
         const std::size_t at = rest.find(stop);
@@ -135,6 +149,10 @@ bool ParseEndLine(Cursor c, RunRecord& r) {
     if (c.Take("crashed (signal ")) {
         r.outcome = RunOutcome::Crashed;
         code = c.Number();
+        if (!c.Take(")")) return false;
+    } else if (c.Take("crashed (exception 0x")) {
+        r.outcome = RunOutcome::Crashed;
+        code = c.Hex32();
         if (!c.Take(")")) return false;
     } else if (c.Take("finished with exit code ") || c.Take("ended with exit code ")) {
         r.outcome = RunOutcome::Exited;

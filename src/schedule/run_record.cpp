@@ -28,8 +28,17 @@ std::string RunPhrase(const RunRecord& r, const WallTime& at, bool started) {
 
 std::string TaskText(std::int64_t task) { return std::to_string(task); }
 
+// "signal 11" (POSIX), or "exception 0xC0000005": Windows ends a crashed program with the code of
+// its exception, which never lies among the signal numbers.
+std::string CrashText(int code) {
+    if (code >= 0 && code <= 255) return "signal " + std::to_string(code);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+    return std::string("exception ") + hex;
+}
+
 std::string EndText(const RunRecord& r) {
-    if (r.outcome == RunOutcome::Crashed) return "crashed (signal " + std::to_string(r.code) + ")";
+    if (r.outcome == RunOutcome::Crashed) return "crashed (" + CrashText(r.code) + ")";
     if (r.code == 0) return "finished with exit code 0";
     return "ended with exit code " + std::to_string(r.code);
 }
@@ -130,7 +139,7 @@ std::string StatusText(const RunRecord& r) {
             return text + program + " ended with exit code " + std::to_string(r.code) + " after " +
                    DurationText(r.seconds);
         case RunOutcome::Crashed:
-            return text + program + " crashed (signal " + std::to_string(r.code) + ") after " +
+            return text + program + " crashed (" + CrashText(r.code) + ") after " +
                    DurationText(r.seconds);
         case RunOutcome::CouldNotStart:
             return text + program + " could not be started";

@@ -21,7 +21,7 @@ enum class RunOutcome {
     Running,        // rovix.exe started and being watched
     EndNotSeen,     // rovix.exe started, its end is not known (read back from the log)
     Exited,         // rovix.exe ended with `code` (0: finished)
-    Crashed,        // rovix.exe was ended by signal `code`
+    Crashed,        // rovix.exe was ended by signal `code` (on Windows: by exception `code`)
     CouldNotStart,  // rovix.exe could not be started; `message` holds the reason, if known
     NotMade,        // the run stopped before starting rovix.exe; `message` is what the user saw
     Missed,         // a scheduled window passed without its run
@@ -41,7 +41,7 @@ struct RunRecord {
     // When the run started; for Missed, when the missed window opened.
     WallTime when;
     std::int64_t task = 0;
-    int code = 0;         // exit code, or the signal when crashed
+    int code = 0;         // exit code, or the signal (exception code) when crashed
     double seconds = 0;   // how long rovix.exe ran, once ended
     std::string message;  // CouldNotStart: the reason (may be empty); NotMade: the message shown
     RunPeriodInfo period;

@@ -98,6 +98,29 @@ TEST(ReadFileStart, TakesOnlyTheBeginning) {
     EXPECT_FALSE(ReadFileStart("absent.txt", 4096).has_value());
 }
 
+// Paths are UTF-8 text: a folder whose name lies outside any one code page is written to, read
+// from and cleaned up under its own name (on Windows a narrow path would name another folder).
+TEST(FileIoPaths, NamesOutsideTheCodePageAreUtf8) {
+    Dir dir;
+    const std::u8string folder = u8"Zo\u00eb \u0141ukasiewicz";
+    fs::create_directory(fs::path(folder));
+    const std::string utf8(folder.begin(), folder.end());
+    const std::u8string absolute = (dir.path() / fs::path(folder) / "cvrt.txt").u8string();
+    const std::string file(absolute.begin(), absolute.end());
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(utf8 + "/cortest.txt", "relative\r\n", error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(file, "absolute\r\n", error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "cortest.txt"));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "cvrt.txt"));
+    EXPECT_EQ(ReadWholeFile(file), std::optional<std::string>("absolute\r\n"));
+    EXPECT_EQ(ReadFileStart(utf8 + "/cortest.txt", 4), std::optional<std::string>("rela"));
+    EXPECT_EQ(SpecialFileKind(utf8), "a folder");
+    EXPECT_TRUE(RemoveFile(file));
+    EXPECT_FALSE(fs::exists(fs::path(folder) / "cvrt.txt"));
+    // Nothing was written beside the folder under a garbled name.
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
 #ifndef _WIN32
 // Only regular files are read: a folder, a FIFO or a device under the name of a small file is no
 // file at all, never waited on and never read without end.

@@ -35,6 +35,8 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
     EndRun(exited, false, -1, 3782);
     RunRecord crashed = exited;
     EndRun(crashed, true, 11, 2);
+    RunRecord crashedOnWindows = exited;  // an access violation
+    EndRun(crashedOnWindows, true, static_cast<int>(0xC0000005u), 2);
 
     struct Case {
         RunRecord record;
@@ -53,6 +55,7 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
          LogEntry::Type::RunStart},
         {exited, At(2026, 12, 15, 3, 33, 2), LogEntry::Type::RunEnd},
         {crashed, At(2026, 12, 15, 2, 30, 2), LogEntry::Type::RunEnd},
+        {crashedOnWindows, At(2026, 12, 15, 2, 30, 2), LogEntry::Type::RunEnd},
         {MissedWindow(At(2026, 12, 14, 23, 30, 0), At(2026, 12, 14, 23, 0, 0)),
          At(2026, 12, 15, 0, 10, 0), LogEntry::Type::Missed},
         {MissedWindow(start, std::nullopt), At(2026, 12, 15, 8, 0, 5), LogEntry::Type::Missed},

@@ -64,6 +64,10 @@ TEST(RunRecordLog, EveryKindOfLine) {
         {Ended(StartedRun(RunKind::Immediate, start, 4711, Period(true)), true, 11, 2),
          At(2026, 12, 15, 2, 30, 2),
          "2026-12-15 02:30:02  rovix.exe (task 4711) crashed (signal 11) after 2 s"},
+        {Ended(StartedRun(RunKind::Immediate, start, 4711, Period(true)), true,
+               static_cast<int>(0xC0000409u), 2),
+         At(2026, 12, 15, 2, 30, 2),
+         "2026-12-15 02:30:02  rovix.exe (task 4711) crashed (exception 0xC0000409) after 2 s"},
         {FailedStart(RunKind::Scheduled, start, ""), start,
          "2026-12-15 02:30:00  scheduled run: rovix.exe could not be started"},
         {FailedStart(RunKind::Scheduled, start,
@@ -142,6 +146,9 @@ TEST(RunRecordStatus, OneTextPerOutcome) {
         {Ended(running, true, 11, 2),
          "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe crashed (signal 11) after "
          "2 s"},
+        {Ended(running, true, static_cast<int>(0xC0000005u), 2),
+         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe crashed (exception "
+         "0xC0000005) after 2 s"},
         {FailedStart(RunKind::Immediate, start, "it is a folder"),
          "Last run: Tue 15 Dec 2026 02:30:00, immediate run: rovix.exe could not be started"},
         {RunNotMade(RunKind::Request, start, "The period box is empty.\nPlease correct it."),

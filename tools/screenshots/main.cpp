@@ -3,6 +3,13 @@
 //
 //   corvane-screenshots <output folder>
 //
+//   corvane-screenshots --show <main|graph|tray> <seconds>
+//
+// shows one situation on the real platform for the given time instead, for a screen capture of
+// the windows as the system draws them (captions and frames; scripts/windows-screenshots.sh):
+// the main window, the graph window after Plot, or the main window with the tray
+// icon's notice of a run that could not start.
+//
 // The windows are the real ones, driven through the platform double with a fixed clock
 // (18 May 2016, 2:30:05 PM) in a temporary folder holding a generated demo history. The message
 // texts are collected by making the program show them (a missing retrieval program, a refused
@@ -22,6 +29,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -35,6 +43,7 @@
 #include "app/program_icon.h"
 #include "app/run_controller.h"
 #include "app/run_history_window.h"
+#include "app/tray_icon.h"
 #include "core/day_number.h"
 #include "genhistory/history_generator.h"
 #include "graphs/graph_window.h"
@@ -344,10 +353,50 @@ std::vector<std::string> CollectMessages(const QString& work) {
     return texts;
 }
 
+// --show: one situation on the screen for `seconds`, in the demo folder.
+int Show(const QString& what, int seconds) {
+    const QString work = QDir::tempPath() + QStringLiteral("/corvane-screenshots-show");
+    QDir().mkpath(work);
+    FreshFolder(work);
+    Write("cvrtinit.txt", kSettings);
+    Write("correc.txt", DemoHistory(1095));
+    FakePlatform platform;
+    SetClock(platform);
+    Program main(platform);
+    main.controller.StartUp();
+    main.window.move(24, 24);
+    main.window.show();
+    std::unique_ptr<corvane::TrayIcon> tray;
+    if (what == QLatin1String("graph")) {
+        // Left to the end of the process: the window may delete itself when it closes.
+        auto* graph = new corvane::GraphWindow(main.State().graphChoices, platform);
+        main.window.hide();  // the graph window alone, as wide as it is
+        graph->move(24, 24);
+        graph->show();
+        Settle();
+        Click(*graph, "Command1");
+    } else if (what == QLatin1String("tray")) {
+        tray = std::make_unique<corvane::TrayIcon>(main.controller, main.window);
+        QTimer::singleShot(1000, &main.controller, [&main] {
+            emit main.controller.notice(QStringLiteral(
+                "Last run: Wed 18 May 2016 14:30:00, scheduled run: rovix.exe could not be "
+                "started"));
+        });
+    } else if (what != QLatin1String("main")) {
+        std::cerr << "corvane-screenshots: --show takes main, graph or tray\n";
+        return 2;
+    }
+    QTimer::singleShot(seconds * 1000, qApp, &QApplication::quit);
+    return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool show = argc == 4 && std::string(argv[1]) == "--show";
+    if (!show && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane-NB"));
     QApplication::setWindowIcon(corvane::ProgramIcon());
@@ -355,6 +404,7 @@ int main(int argc, char** argv) {
     QFont font = QApplication::font();
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
     QApplication::setFont(font);
+    if (show) return Show(QString::fromLatin1(argv[2]), std::atoi(argv[3]));
     if (argc != 2) {
         std::cerr << "usage: corvane-screenshots <output folder>\n";
         return 2;
