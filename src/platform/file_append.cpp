@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_io.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -93,7 +95,8 @@ int CloseFile(int fd) { return ::close(fd); }
 }  // namespace
 
 bool AppendOnOwnLine(const std::string& path, const std::string& bytes, std::string& error) {
-    const int fd = OpenForAppend(std::filesystem::path(path), error);
+    // Paths are UTF-8 text: on Windows a folder outside the code page is still found.
+    const int fd = OpenForAppend(PathFromUtf8(path), error);
     if (fd < 0) return false;
     const std::string text = EndsInLineFeed(fd) ? bytes : "\r\n" + bytes;
     std::size_t done = 0;
