@@ -59,7 +59,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 cmake --build "$build" -j"$(nproc)"
 
 stamp "testing under wine"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# A test that fails is run once more: now and then a program started under wine ends at once,
+# printing nothing, while wine's services are still busy. A real failure fails twice.
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --repeat until-pass:2
 
 stamp "installer and zip"
 rm -rf "$build/packages"
