@@ -141,7 +141,7 @@ std::string OutcomeText(const RunRecord& r) {
             }
             return r.code == 0 ? "finished" : "ended with code " + std::to_string(r.code);
         case RunOutcome::Crashed:
-            return "crashed (signal " + std::to_string(r.code) + ")";
+            return "crashed (" + CrashText(r.code) + ")";
         case RunOutcome::CouldNotStart:
             return "could not be started";
         case RunOutcome::NotMade:

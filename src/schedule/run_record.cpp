@@ -28,15 +28,6 @@ std::string RunPhrase(const RunRecord& r, const WallTime& at, bool started) {
 
 std::string TaskText(std::int64_t task) { return std::to_string(task); }
 
-// "signal 11" (POSIX), or "exception 0xC0000005": Windows ends a crashed program with the code of
-// its exception, which never lies among the signal numbers.
-std::string CrashText(int code) {
-    if (code >= 0 && code <= 255) return "signal " + std::to_string(code);
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
-    return std::string("exception ") + hex;
-}
-
 std::string EndText(const RunRecord& r) {
     if (r.outcome == RunOutcome::Crashed) return "crashed (" + CrashText(r.code) + ")";
     if (r.code == 0) return "finished with exit code 0";
@@ -44,6 +35,15 @@ std::string EndText(const RunRecord& r) {
 }
 
 }  // namespace
+
+// Windows ends a crashed program with the code of its exception, which never lies among the
+// signal numbers.
+std::string CrashText(int code) {
+    if (code >= 0 && code <= 255) return "signal " + std::to_string(code);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(code));
+    return std::string("exception ") + hex;
+}
 
 const char* RunKindName(RunKind kind) {
     switch (kind) {

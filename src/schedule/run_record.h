@@ -80,6 +80,8 @@ std::string LogLine(const RunRecord& record, const WallTime& at);
 
 // The text on one line: every run of line breaks and other control characters becomes one blank.
 std::string OneLine(std::string_view text);
+// What ended a crashed rovix.exe: "signal 11" (POSIX) or "exception 0xC0000005" (Windows).
+std::string CrashText(int code);
 
 // "2026-10-12", or "day -36520" for a day number outside 1901..2099.
 std::string PeriodDayText(double dayNumber);

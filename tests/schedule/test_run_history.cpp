@@ -197,6 +197,13 @@ TEST(VerdictOf, ProblemsAreEverythingButFinishedAndRunning) {
     const std::vector<std::string> expected = {"not made", "could not be started", "missed",
                                                "crashed (signal 11)", "ended with code 3"};
     EXPECT_EQ(problems, expected);
+    // On Windows a crash is told by its exception code, in the table as in the log.
+    const RunHistory windows = ReadRunHistory(
+        "", Log({kCrashStart,
+                 "2026-12-14 09:00:02  rovix.exe (task 5000) crashed (exception 0xC0000005) "
+                 "after 2 s"}));
+    ASSERT_EQ(windows.rows.size(), 1u);
+    EXPECT_EQ(OutcomeText(windows.rows[0].record), "crashed (exception 0xC0000005)");
 }
 
 TEST(LoadRunHistory, ReadsBothLogsAndSaysWhichCannotBeRead) {
