@@ -152,12 +152,14 @@ SingleInstance::Answer SingleInstance::TellHolder() {
 void SingleInstance::Listen() {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(serverName_)) {
-        // A socket left by a copy that did not end normally; this process holds the folder now.
-        // Should the second try fail too, later starts find nothing answering and say so.
-        QLocalServer::removeServer(serverName_);
-        server_->listen(serverName_);
-    }
+    if (server_->listen(serverName_)) return;
+    // A socket left by a copy that did not end normally; this process holds the folder now.
+    QLocalServer::removeServer(serverName_);
+    if (server_->listen(serverName_)) return;
+    // A system that cannot limit the server to this user still gets one, with the system's own
+    // access rules. Should this fail too, later starts find nothing answering and say so.
+    server_->setSocketOptions(QLocalServer::NoOptions);
+    server_->listen(serverName_);
 }
 
 void SingleInstance::Serve(StartHandler onAnotherStart) {
