@@ -60,7 +60,7 @@ RULES=(
                               platform/platform.h ui/ Qt std"
   "src/app/@(main_window|tray_icon|caption_widgets|program_icon).*
                               app/ graphs/graph_window.h info/ ui/ Qt std generated"
-  "src/app/main.cpp           app/ platform/qt_platform.h Qt std"
+  "src/app/main.cpp           app/ platform/qt_platform.h platform/single_instance.h Qt std"
 )
 
 # Folders built only on UNIX (see their CMakeLists.txt), where POSIX headers need no guard.

@@ -54,8 +54,8 @@ installed_wine() { timeout 120 env -u WINEPATH -u QT_QPA_PLATFORM wine "$@"; }
 
 echo "== silent install into $prog_win, NUBRA folder $nubra_win"
 installed_wine "$installer" /S "/NUBRA=$nubra_win" "/D=$prog_win" </dev/null
-for f in corvane.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
-  platforms/qwindows.dll; do
+for f in corvane.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll \
+  libstdc++-6.dll platforms/qwindows.dll; do
   [ -f "$prog/$f" ] || fail "the installer did not install $f"
 done
 lnk=$menu/Corvane-NB/Corvane-NB.lnk

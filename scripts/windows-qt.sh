@@ -19,8 +19,9 @@ fail() {
   exit 1
 }
 
-# Only what the program uses: Core, Gui, Widgets and Test, with Qt's bundled image, font and
-# text libraries so that nothing else must exist for Windows. Tablet input is off because
+# Only what the program uses: Core, Gui, Widgets, Network (for its local server only: no TLS)
+# and Test, with Qt's bundled image, font and text libraries so that nothing else must exist for
+# Windows. Tablet input is off because
 # Debian's source leaves out the wintab header; OpenGL is off the way -no-opengl turns it off
 # (dynamic OpenGL too); direct2d stays on because the windows plugin needs its font database.
 CONFIGURE=(
@@ -38,7 +39,7 @@ CONFIGURE=(
   -DFEATURE_tabletevent=OFF
   -DFEATURE_vulkan=OFF
   -DFEATURE_sql=OFF
-  -DFEATURE_network=OFF
+  -DFEATURE_ssl=OFF
   -DFEATURE_dbus=OFF
   -DFEATURE_xml=OFF
   -DFEATURE_printsupport=OFF

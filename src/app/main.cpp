@@ -1,31 +1,72 @@
 // Corvane-NB: runs in the working directory, which is NUBRA's folder.
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/run_controller.h"
 #include "app/tray_icon.h"
 #include "platform/qt_platform.h"
+#include "platform/single_instance.h"
+
+namespace {
+
+// Every file is written and closed and rovix.exe runs on its own: leave at once, without
+// building a window and without tearing Qt down, whose font database would first load the whole
+// font configuration only to free it again.
+[[noreturn]] void LeaveAtOnce() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+std::string UnansweredMessage(const QString& folder, qint64 process) {
+    return "Corvane-NB is already running in the folder " +
+           QDir::toNativeSeparators(folder).toStdString() +
+           (process > 0 ? " (process " + std::to_string(process) + ")" : std::string()) +
+           ", but it does not answer. This start ends without changing anything. Close the "
+           "other copy, or end it, and start Corvane-NB again.";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane-NB");
     QApplication::setWindowIcon(corvane::ProgramIcon());
     corvane::QtPlatform platform;
+
+    // One copy per folder. Before anything is written: a later start hands itself (and the
+    // request it may find) to the copy that runs here and ends.
+    const QString folder = QDir::currentPath();
+    corvane::SingleInstance instance(folder);
+    switch (instance.ClaimFolder()) {
+        case corvane::SingleInstance::Claim::Only:
+        case corvane::SingleInstance::Claim::Unguarded:
+            break;
+        case corvane::SingleInstance::Claim::Told:
+            LeaveAtOnce();
+        case corvane::SingleInstance::Claim::Unanswered:
+            platform.ShowMessage(UnansweredMessage(folder, instance.HolderProcess()));
+            LeaveAtOnce();
+    }
+
     corvane::RunController controller(platform);
     QObject::connect(&controller, &corvane::RunController::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     if (controller.StartUp() || controller.Ended()) {
-        // Every file is written and closed and rovix.exe runs on its own: leave at once, without
-        // building a window and without tearing Qt down, whose font database would first load
-        // the whole font configuration only to free it again.
-        std::fflush(nullptr);
-        std::_Exit(0);
+        instance.Release();
+        LeaveAtOnce();
     }
     corvane::MainWindow window(controller, platform);
     corvane::TrayIcon tray(controller, window);
+    instance.Serve([&window] { return window.AnswerAnotherStart(); });
     window.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // After the last write (the marker file's 0): a start waiting for this copy's end may now
+    // take the folder.
+    instance.Release();
+    return code;
 }

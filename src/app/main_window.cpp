@@ -395,6 +395,19 @@ void MainWindow::ShowDisplayState(bool on) {
     schedulerStateLabel_->setAccessibleName(schedulerStateLabel_->text());
 }
 
+bool MainWindow::AnswerAnotherStart() {
+    switch (controller_.TakeAnotherStart()) {
+        case RunController::AnotherStart::Ending:
+            return false;
+        case RunController::AnotherStart::RequestTaken:
+            return true;
+        case RunController::AnotherStart::NothingAsked:
+            break;
+    }
+    BringToFront(*this);
+    return true;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     controller_.Quit();
     event->accept();

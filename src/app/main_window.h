@@ -24,6 +24,11 @@ class MainWindow : public QMainWindow {
     MainWindow(RunController& controller, Platform& platform, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Another start of the program in this folder, handed over to this one: the request it
+    // found runs here, or else this window comes forward (shown from the tray, restored from
+    // the task bar, raised and activated). False when the program is ending.
+    bool AnswerAnotherStart();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -30,6 +30,17 @@ class RunController : public QObject {
     // True when the program must end at once: a request was found and its run has been made.
     bool StartUp();
 
+    // Another start of the program in this folder, which handed itself over to this running
+    // copy and ended. A request in imcode.txt is taken as start-up takes it (21 written back, one
+    // request run made at once), but this program goes on running afterwards (unless the run
+    // closes it, as any run does with close-after-run checked).
+    enum class AnotherStart {
+        Ending,        // this program is ending: the other start takes the folder after it
+        RequestTaken,  // its request runs here
+        NothingAsked,  // no request: the window comes forward
+    };
+    AnotherStart TakeAnotherStart();
+
     // The run button: one analysis run. Ignored while another run waits on its message.
     void RunImmediately();
     // The scheduler switch: ON (unless the site name looks like a station code) or OFF.
@@ -99,6 +110,9 @@ class RunController : public QObject {
   private:
     // Start-up's files and values; true when an immediate run was requested.
     bool ReadStartUpFiles();
+    // Reads imcode.txt's number into `code`; on a request (20) writes 21 back, sets `code` to 21
+    // and returns true.
+    bool TakeRequest(double& code);
     // Start-up with the scheduler ON: the windows of the last 24 hours that passed while the
     // program was not running are logged as missed (the latest caught up when catch-up is on),
     // and a window open at this moment gets its run, unless the log or the note of the last

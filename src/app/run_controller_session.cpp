@@ -50,12 +50,27 @@ bool RunController::ReadStartUpFiles() {
     journal_->ReadLastRun();
     scheduler_->RefreshNextRun();
 
-    state_.immediateRunCode = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
-    if (state_.immediateRunCode != kImmediateRunRequest) return false;
-    state_.immediateRunCode = kImmediateRunDone;
+    return TakeRequest(state_.immediateRunCode);
+}
+
+bool RunController::TakeRequest(double& code) {
+    code = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
+    if (code != kImmediateRunRequest) return false;
+    code = kImmediateRunDone;
     WriteOrSay(kRequestFile, RequestAcknowledgement(),
                "The request for an immediate run may be taken again at the next start.");
     return true;
+}
+
+RunController::AnotherStart RunController::TakeAnotherStart() {
+    if (ended_) return AnotherStart::Ending;
+    double code = 0;
+    if (!TakeRequest(code)) return AnotherStart::NothingAsked;
+    // Made at once, with today's date: once 21 is written nothing may keep the run from being
+    // made (a close queued behind it would).
+    RefreshDateAndClock(platform_.Now());
+    Run(RunKind::Request);
+    return AnotherStart::RequestTaken;
 }
 
 void RunController::AccountForWindowsAtStartUp() {

@@ -200,5 +200,47 @@ TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {
     EXPECT_TRUE(window->findChildren<AboutWindow*>().empty());
 }
 
+// Another start in this folder handed over to the running program: with a request in imcode.txt
+// its run is made here, once, and the window stays as it is; without one the window comes
+// forward from the task bar or the tray; a program that is ending takes nothing.
+TEST_F(WiringTest, AnotherStartRunsItsRequestOnceOrBringsTheWindowForward) {
+    Start(testkit::SettingsText{}.Bytes());
+    window->show();
+    window->showMinimized();
+    Dir::Write("corvaneopen.txt", "marker");  // written by nobody from here on
+    Dir::Write("imcode.txt", "20\r\n");
+    EXPECT_TRUE(window->AnswerAnotherStart());
+    EXPECT_EQ(Dir::Read("imcode.txt"), " 21 \r\n");
+    ASSERT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(platform.starts[0].program, "rovix.exe");
+    EXPECT_NE(Dir::Read("corvanelog.txt").find("request run started"), std::string::npos)
+        << Dir::Read("corvanelog.txt");
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_FALSE(controller->Ended());
+
+    // The request was taken: the next start only brings the window forward.
+    for (const bool inTray : {false, true}) {
+        SCOPED_TRACE(inTray ? "hidden in the tray" : "minimised");
+        if (inTray) {
+            window->hide();
+        } else {
+            window->showMinimized();
+        }
+        EXPECT_TRUE(window->AnswerAnotherStart());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_EQ(platform.starts.size(), 1u);
+    }
+    EXPECT_EQ(Dir::Read("imcode.txt"), " 21 \r\n");
+    EXPECT_EQ(Dir::Read("corvaneopen.txt"), "marker");
+
+    // Ending: the request stays for the start that comes after this program.
+    Dir::Write("imcode.txt", "20\r\n");
+    controller->Quit();
+    EXPECT_FALSE(window->AnswerAnotherStart());
+    EXPECT_EQ(Dir::Read("imcode.txt"), "20\r\n");
+    EXPECT_EQ(platform.starts.size(), 1u);
+}
+
 }  // namespace
 }  // namespace corvane
