@@ -40,6 +40,7 @@ CONFIGURE=(
   -DFEATURE_vulkan=OFF
   -DFEATURE_sql=OFF
   -DFEATURE_ssl=OFF
+  -DFEATURE_schannel=OFF
   -DFEATURE_dbus=OFF
   -DFEATURE_xml=OFF
   -DFEATURE_printsupport=OFF
