@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -268,12 +269,39 @@ void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     catchUpAction_->setCheckable(true);
     catchUpAction_->setChecked(controller_.CatchUpMissedRuns());
     connect(catchUpAction_, &QAction::toggled, &controller_, &RunController::SetCatchUpMissedRuns);
+    longRunAction_ = options->addAction(QString());
+    longRunAction_->setObjectName("longRunLimit");
+    longRunAction_->setCheckable(true);
+    ShowLongRunLimit(controller_.LongRunLimitHours());
+    connect(longRunAction_, &QAction::triggered, this, &MainWindow::AskLongRunLimit);
     QAction* log = options->addAction("View Run Log");
     log->setObjectName("viewRunLog");
     connect(log, &QAction::triggered, &controller_, &RunController::ViewRunLog);
     QAction* history = options->addAction("Run History");
     history->setObjectName("runHistory");
     connect(history, &QAction::triggered, this, &MainWindow::OpenRunHistory);
+}
+
+void MainWindow::ShowLongRunLimit(std::optional<int> hours) {
+    longRunAction_->setChecked(hours.has_value());
+    longRunAction_->setText(
+        hours ? QString("Stop a rovix.exe that runs longer than %1 hours...").arg(*hours)
+              : QString("Stop a rovix.exe that runs too long..."));
+}
+
+// Checked: how many hours, then the limit is set; unchecked: the limit goes.
+void MainWindow::AskLongRunLimit(bool checked) {
+    std::optional<int> hours;
+    if (checked) {
+        bool ok = false;
+        const int asked = QInputDialog::getInt(
+            this, windowTitle(),
+            "Stop a rovix.exe that has run longer than this many hours (the run log says so):",
+            controller_.LongRunLimitHours().value_or(12), 1, kLongestRunLimitHours, 1, &ok);
+        if (ok) hours = asked;
+    }
+    if (!checked || hours) controller_.SetLongRunLimitHours(hours);
+    ShowLongRunLimit(controller_.LongRunLimitHours());
 }
 
 // Below the controls: when the next scheduled run is due and what the last one did.
@@ -344,6 +372,7 @@ void MainWindow::BindControls() {
     connect(&c, &RunController::programEnded, this, &MainWindow::CloseSecondaryWindows);
     connect(&c, &RunController::statusChanged, this, &MainWindow::ShowStatus);
     connect(&c, &RunController::catchUpChanged, catchUpAction_, &QAction::setChecked);
+    connect(&c, &RunController::longRunLimitChanged, this, &MainWindow::ShowLongRunLimit);
 }
 
 void MainWindow::ShowControls() {

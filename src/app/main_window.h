@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
@@ -53,6 +54,9 @@ class MainWindow : public QMainWindow {
     void ShowStatus();
     bool ShowingValues() const;
 
+    void ShowLongRunLimit(std::optional<int> hours);
+    void AskLongRunLimit(bool checked);
+
     void OpenGraphs();
     void OpenAbout();
     void OpenHelp();
@@ -79,6 +83,7 @@ class MainWindow : public QMainWindow {
     QLabel* nextRunLabel_ = nullptr;
     QLabel* lastRunLabel_ = nullptr;
     QAction* catchUpAction_ = nullptr;
+    QAction* longRunAction_ = nullptr;
     bool dateAndClockStale_ = false;  // a refresh came while the window was minimised
 
     QPointer<QWidget> graphWindow_;

@@ -8,6 +8,7 @@
 #include "platform/file_append.h"
 #include "platform/platform.h"
 #include "run/analysis_run.h"
+#include "run/rovix_watch.h"
 #include "schedule/missed_windows.h"
 
 namespace corvane {
@@ -16,6 +17,9 @@ RunController::RunController(Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {
     scheduler_ = new RunScheduler(platform, this);
     journal_ = new RunJournal(AppendOnOwnLine, this);
+    watch_ = new RovixWatch(platform, kRunNoteFile, this);
+    connect(watch_, &RovixWatch::logged, journal_, &RunJournal::AddState);
+    connect(watch_, &RovixWatch::notice, this, &RunController::notice);
     connect(scheduler_, &RunScheduler::ticked, this, &RunController::RefreshDateAndClock);
     connect(scheduler_, &RunScheduler::clockTicked, this, &RunController::ShowClock);
     connect(scheduler_, &RunScheduler::runDue, this, &RunController::QueueRun);
@@ -163,19 +167,40 @@ RunInputs RunController::InputsFromControls() const {
     return inputs;
 }
 
+bool RunController::MayStartRovix(RunKind kind, const std::optional<WallTime>& window) {
+    const std::optional<NotedRun> busy = watch_->Running();
+    if (!busy) return true;
+    const std::string running = RunningProgramText(busy->started, busy->task) + " is still running";
+    if (kind == RunKind::Immediate) {
+        const bool second = platform_.AskYesNo(
+            running + ".\n\nStart a second rovix.exe on the same instruction files anyway?");
+        if (ended_) return false;
+        if (second) return true;
+    }
+    RunRecord record = RunNotMade(kind, WallTime::FromReading(platform_.Now()), running);
+    record.window = window;
+    Log(record);
+    if (kind != RunKind::Immediate) emit notice(QString::fromStdString(StatusText(record)));
+    return false;
+}
+
 void RunController::Run(RunKind kind, std::optional<WallTime> window) {
     if (ended_) return;
     AbandonRunsInProgress("a later run began while its message was open");
     if (window && (kind == RunKind::Scheduled || kind == RunKind::CatchUp)) {
         journal_->NoteWindow(*window);
     }
+    if (!MayStartRovix(kind, window)) return;
     auto* run = new AnalysisRun(platform_, kind, window, InputsFromControls(),
                                 state_.seasonalAverages, this);
     connect(run, &AnalysisRun::recorded, this, &RunController::Log);
     connect(run, &AnalysisRun::programStarted, this,
             [this](std::int64_t task) { state_.lastTaskId = task; });
+    connect(run, &AnalysisRun::rovixStarted, watch_, &RovixWatch::Started);
     connect(run, &AnalysisRun::notice, this, &RunController::notice);
     connect(run, &AnalysisRun::ended, journal_, &RunJournal::AddEnd);
+    connect(run, &AnalysisRun::ended, watch_,
+            [this](const RunRecord& record) { watch_->Ended(record.task); });
     connect(run, &AnalysisRun::ended, run, &QObject::deleteLater);
     runsInProgress_.push_back(run);
     const RunReach reach = run->Make();

@@ -16,8 +16,14 @@
 
 namespace corvane {
 
+// The limit on how long rovix.exe may run, in whole hours: one item line, in a file that exists
+// only while the limit is set.
+inline constexpr const char* kLongRunLimitFile = "corvanelimit.txt";
+inline constexpr int kLongestRunLimitHours = 1000;
+
 class AnalysisRun;
 class Platform;
+class RovixWatch;
 struct RunInputs;
 
 class RunController : public QObject {
@@ -67,6 +73,11 @@ class RunController : public QObject {
     // is made up for by one run as soon as possible. Off unless the user turns it on.
     bool CatchUpMissedRuns() const { return state_.catchUpMissedRuns; }
     void SetCatchUpMissedRuns(bool on);
+    // Whether a rovix.exe that has run longer than a number of hours is stopped, and after how
+    // many. Off unless the user sets it; kept in a file of its own, never in the settings file.
+    std::optional<int> LongRunLimitHours() const { return longRunLimitHours_; }
+    // Sets (1 to 1000 hours) or clears the limit; false with a message when it cannot be kept.
+    bool SetLongRunLimitHours(std::optional<int> hours);
     // Opens the run log in the system's text viewer.
     void ViewRunLog();
     // The status line: when the next scheduled run is due, and what the last run did.
@@ -98,6 +109,7 @@ class RunController : public QObject {
     // The next-run or last-run text changed.
     void statusChanged();
     void catchUpChanged(bool on);
+    void longRunLimitChanged(std::optional<int> hours);
     // Something the user should learn of without a message box: a scheduled or catch-up run
     // that could not start, rovix.exe ending with an error or adding no line to correc.txt, a
     // window missed, a problem with the run log.
@@ -133,6 +145,12 @@ class RunController : public QObject {
     void Log(const RunRecord& record);
     void ShowMissedWindows(const RunRecord& span, bool caughtUp);
 
+    // Whether a run of `kind` may start rovix.exe: none still runs, or (Run Immediately) the user
+    // wants a second one. When not, the run's "not made" line is logged (and, for a run nobody
+    // started by hand, a notice given).
+    bool MayStartRovix(RunKind kind, const std::optional<WallTime>& window);
+    void ReadLongRunLimit();
+
     // Refuses site names and folders the files cannot hold; true when they can be written.
     bool NamesWritable();
     std::string NameRefusal() const;
@@ -144,6 +162,8 @@ class RunController : public QObject {
     ProgramState state_;
     RunScheduler* scheduler_ = nullptr;
     RunJournal* journal_ = nullptr;
+    RovixWatch* watch_ = nullptr;
+    std::optional<int> longRunLimitHours_;
     std::vector<AnalysisRun*> runsInProgress_;  // waiting on a message box, nested
     bool markerCleared_ = false;  // the marker file says the program is no longer running
     bool ended_ = false;

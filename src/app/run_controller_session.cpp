@@ -7,7 +7,10 @@
 #include "app/settings_file.h"
 #include "app/settings_model.h"
 #include "core/file_io.h"
+#include "core/line_forms.h"
+#include "core/numbers.h"
 #include "platform/platform.h"
+#include "run/rovix_watch.h"
 #include "schedule/start_up_windows.h"
 #include "viewers/viewer_actions.h"
 
@@ -22,8 +25,14 @@ constexpr std::size_t kLongestRequestFile = 4096;
 }  // namespace
 
 bool RunController::StartUp() {
-    if (ReadStartUpFiles()) {
+    const bool request = ReadStartUpFiles();
+    // What became of the rovix.exe that earlier starts of the program left running.
+    watch_->SettleNoted();
+    ReadLongRunLimit();
+    if (request) {
         Run(RunKind::Request);
+        // The program ends at once: the next start tells what became of this run.
+        watch_->LeaveRunning();
         return true;
     }
     if (state_.schedulerOn) AccountForWindowsAtStartUp();
@@ -122,6 +131,7 @@ void RunController::Quit() {
     }
     if (!ended_) {
         AbandonRunsInProgress("the program was closed while its message was open");
+        watch_->LeaveRunning();
         ended_ = true;
         emit programEnded();
     }
@@ -138,6 +148,40 @@ void RunController::ShowTestReport() {
     if (outcome.averages) state_.seasonalAverages = *outcome.averages;
     if (!outcome.message.empty()) ShowMessage(outcome.message);
     state_.lastTaskId = ShowReport(platform_);
+}
+
+void RunController::ReadLongRunLimit() {
+    const std::optional<std::string> text = ReadFileStart(kLongRunLimitFile, 64);
+    std::optional<int> hours;
+    const std::vector<std::string> lines = text ? SplitLines(*text) : std::vector<std::string>{};
+    if (!lines.empty()) {
+        const std::optional<double> value = StrictNumber(lines[0]);
+        if (value && *value >= 1 && *value <= kLongestRunLimitHours &&
+            *value == static_cast<int>(*value)) {
+            hours = static_cast<int>(*value);
+        }
+    }
+    longRunLimitHours_ = hours;
+    watch_->SetLimit(hours);
+    emit longRunLimitChanged(hours);
+}
+
+bool RunController::SetLongRunLimitHours(std::optional<int> hours) {
+    if (hours && (*hours < 1 || *hours > kLongestRunLimitHours)) hours.reset();
+    if (hours) {
+        if (!WriteOrSay(kLongRunLimitFile, ItemLine({Item{static_cast<double>(*hours)}}),
+                        "The limit on how long rovix.exe may run was not set.")) {
+            return false;
+        }
+    } else if (!RemoveFile(kLongRunLimitFile)) {
+        ShowMessage(std::string("The file ") + kLongRunLimitFile +
+                    " could not be deleted: the limit on how long rovix.exe may run stays set.");
+        return false;
+    }
+    longRunLimitHours_ = hours;
+    watch_->SetLimit(hours);
+    emit longRunLimitChanged(hours);
+    return true;
 }
 
 void RunController::ViewRunLog() {

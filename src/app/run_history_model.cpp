@@ -10,8 +10,8 @@ const char* const kHeaders[RunHistoryModel::kColumnCount] = {
     "Date and time", "Kind", "Analysis period", "Prior years", "Outcome", "Duration"};
 
 bool HasPeriod(const RunRecord& r) {
-    return r.outcome == RunOutcome::Running || r.outcome == RunOutcome::EndNotSeen ||
-           r.outcome == RunOutcome::Exited || r.outcome == RunOutcome::Crashed;
+    return EndToCome(r.outcome) || r.outcome == RunOutcome::Exited ||
+           r.outcome == RunOutcome::Crashed || r.outcome == RunOutcome::EndedUnseen;
 }
 
 bool HasDuration(const RunRecord& r) {
@@ -83,6 +83,22 @@ QString Detail(const RunRecord& r) {
         case RunOutcome::EndNotSeen:
             return "Task " + QString::number(r.task) +
                    ": rovix.exe is still running, or the program ended before it did.";
+        case RunOutcome::StillRunning:
+        case RunOutcome::LeftRunning:
+            return "Task " + QString::number(r.task) +
+                   ": rovix.exe was still running when last looked at; the next start of the "
+                   "program tells what became of it.";
+        case RunOutcome::Stopped:
+            return "Task " + QString::number(r.task) + ": rovix.exe ran longer than " +
+                   Text(DurationText(r.seconds)) + " and was stopped.";
+        case RunOutcome::EndedUnseen:
+            return "Task " + QString::number(r.task) +
+                   ": rovix.exe ended while the program was not watching it (its exit code is "
+                   "not known); " +
+                   (r.correc ? Text(CorrecLogText(*r.correc).substr(
+                                   IsCorrecProblem(*r.correc) ? 6 : 2)) +
+                                   "."
+                             : QString("what it added to correc.txt is not known."));
         default:
             return {};
     }

@@ -33,6 +33,14 @@ enum class ChildWatchMethod { Automatic, ProcessDescriptor, ChildSignal };
 void WatchChild(std::int64_t pid, ProgramEndHandler onEnd,
                 ChildWatchMethod method = ChildWatchMethod::Automatic);
 
+// Whether the process `pid` is running (not ended, not a zombie) and its executable file is
+// named `program` (the name alone, compared without regard to case on Windows). Where the
+// system cannot tell the name (POSIX without /proc), a running process counts.
+bool ProcessRunsProgram(std::int64_t pid, const std::string& program);
+// Ends the process `pid` when ProcessRunsProgram holds for it (POSIX: SIGTERM; Windows:
+// TerminateProcess). True when it was asked to end.
+bool StopProcess(std::int64_t pid, const std::string& program);
+
 #ifdef _WIN32
 // One argument as the C runtime's command-line splitting gives it back (quotes and backslashes).
 std::wstring QuoteArgument(const std::wstring& argument);

@@ -10,7 +10,11 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/child_process.h"
@@ -181,6 +185,58 @@ SpawnResult SpawnProgram(const std::string& path, const std::vector<std::string>
     posix_spawnattr_destroy(&attr);
     if (error != 0 || pid <= 0) return {0, error};
     return {pid, 0};
+}
+
+namespace {
+
+// The state letter of /proc/<pid>/stat ('R', 'S', 'Z', ...); 0 where there is no /proc.
+char ProcState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return 0;
+    const std::size_t close = text.rfind(')');  // the name may hold blanks and parentheses
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
+// Whether the process runs `program`: the file name of its executable (/proc/<pid>/exe), else of
+// the first or (a script, its interpreter first) second word of its command line, which can be
+// read for other users' processes too. True when neither can be read.
+bool ProcRunsProgram(pid_t pid, const std::string& program) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    std::string exe = std::filesystem::read_symlink(proc + "/exe", ec).filename().string();
+    const std::string deleted = " (deleted)";
+    if (exe.ends_with(deleted)) exe.resize(exe.size() - deleted.size());
+    if (!ec && exe == program) return true;
+    std::ifstream cmdline(proc + "/cmdline", std::ios::binary);
+    std::string word;
+    bool readAny = false;
+    for (int k = 0; k < 2 && std::getline(cmdline, word, '\0'); ++k) {
+        readAny = true;
+        if (std::filesystem::path(word).filename().string() == program) return true;
+    }
+    return ec && !readAny;
+}
+
+}  // namespace
+
+bool ProcessRunsProgram(std::int64_t pid, const std::string& program) {
+    if (pid <= 0 || pid > INT32_MAX) return false;
+    const auto id = static_cast<pid_t>(pid);
+    if (::kill(id, 0) != 0 && errno != EPERM) return false;
+    const char state = ProcState(id);
+    if (state == 0) {
+        // No /proc: alive is all that can be told.
+        std::error_code ec;
+        return !std::filesystem::exists("/proc/self/stat", ec);
+    }
+    if (state == 'Z' || state == 'X' || state == 'x') return false;
+    return ProcRunsProgram(id, program);
+}
+
+bool StopProcess(std::int64_t pid, const std::string& program) {
+    if (!ProcessRunsProgram(pid, program)) return false;
+    return ::kill(static_cast<pid_t>(pid), SIGTERM) == 0;
 }
 
 void WatchChild(std::int64_t pid, ProgramEndHandler onEnd, ChildWatchMethod method) {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QTimer>
 #include <QWinEventNotifier>
@@ -131,6 +132,49 @@ ProgramEnd EndOfProcess(std::int64_t pid, unsigned long exitCode) {
     // the code ends it with 0x80000003.
     end.crashed = (exitCode & 0xC0000000u) == 0xC0000000u || exitCode == 0x80000003u;
     return end;
+}
+
+namespace {
+
+// A handle to the process `pid` with `access`, when it is running as `program` (its image file's
+// name, compared without regard to case); null otherwise.
+HANDLE OpenRunningProgram(std::int64_t pid, const std::string& program, DWORD access) {
+    if (pid <= 0 || pid > 0xFFFFFFFFLL) return nullptr;
+    const HANDLE process =
+        ::OpenProcess(access | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process) return nullptr;
+    DWORD code = 0;
+    bool runs = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    // STILL_ACTIVE is also a code a program may end with: the handle tells for sure.
+    if (runs) runs = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    if (runs) {
+        std::vector<wchar_t> image(32768);
+        DWORD size = static_cast<DWORD>(image.size());
+        if (::QueryFullProcessImageNameW(process, 0, image.data(), &size)) {
+            const QString name = QFileInfo(QString::fromWCharArray(image.data(), size)).fileName();
+            runs = name.compare(QString::fromStdString(program), Qt::CaseInsensitive) == 0;
+        }
+    }
+    if (runs) return process;
+    ::CloseHandle(process);
+    return nullptr;
+}
+
+}  // namespace
+
+bool ProcessRunsProgram(std::int64_t pid, const std::string& program) {
+    const HANDLE process = OpenRunningProgram(pid, program, SYNCHRONIZE);
+    if (!process) return false;
+    ::CloseHandle(process);
+    return true;
+}
+
+bool StopProcess(std::int64_t pid, const std::string& program) {
+    const HANDLE process = OpenRunningProgram(pid, program, SYNCHRONIZE | PROCESS_TERMINATE);
+    if (!process) return false;
+    const bool stopped = ::TerminateProcess(process, 1) != 0;
+    ::CloseHandle(process);
+    return stopped;
 }
 
 void WatchChild(std::int64_t pid, ProgramEndHandler onEnd, ChildWatchMethod) {

@@ -24,6 +24,10 @@ class Platform {
     virtual ~Platform() = default;
 
     virtual ClockReading Now() = 0;
+    // Seconds on a clock that only ever runs forward at the pace of real time, whatever is done
+    // to the wall clock (daylight-saving changes, corrections): for durations. Its zero is
+    // arbitrary.
+    virtual double ElapsedSeconds() = 0;
 
     // Starts `program` without waiting and without a shell, in the working directory. A bare
     // name is taken from the working directory when an entry of that name is there (and fails
@@ -34,6 +38,14 @@ class Platform {
     virtual std::int64_t StartProgram(const std::string& program,
                                       const std::vector<std::string>& arguments,
                                       ProgramEndHandler onEnd = {}) = 0;
+
+    // Whether the process `task` is running and is `program` (its executable file's name, as
+    // StartProgram was given it): a process that has ended, or an id now taken by another
+    // program, is not.
+    virtual bool ProgramRunning(std::int64_t task, const std::string& program) = 0;
+    // Ends the process `task` when it is `program` (as ProgramRunning tells). False when it was
+    // not running as that program or could not be ended.
+    virtual bool StopProgram(std::int64_t task, const std::string& program) = 0;
 
     // After a failed start: one sentence naming the program and why it cannot be started
     // ("rovix.exe in the working folder cannot be started: it is a folder."). Empty when the
@@ -46,6 +58,8 @@ class Platform {
 
     // Modal message box with an OK button; returns when the user has closed it.
     virtual void ShowMessage(const std::string& text) = 0;
+    // Modal question with Yes and No buttons, No the default; true when the user chose Yes.
+    virtual bool AskYesNo(const std::string& question) = 0;
 
     // Opens a text file in the system's text viewer. False when no viewer could be started.
     virtual bool OpenTextFile(const std::string& path) = 0;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -88,6 +89,15 @@ ClockReading QtPlatform::Now() {
     return reading;
 }
 
+double QtPlatform::ElapsedSeconds() {
+    static const QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return static_cast<double>(started.nsecsElapsed()) / 1e9;
+}
+
 std::int64_t QtPlatform::StartProgram(const std::string& program,
                                       const std::vector<std::string>& arguments,
                                       ProgramEndHandler onEnd) {
@@ -105,6 +115,14 @@ std::int64_t QtPlatform::StartProgram(const std::string& program,
     }
     WatchChild(started.pid, std::move(onEnd));
     return started.pid;
+}
+
+bool QtPlatform::ProgramRunning(std::int64_t task, const std::string& program) {
+    return ProcessRunsProgram(task, program);
+}
+
+bool QtPlatform::StopProgram(std::int64_t task, const std::string& program) {
+    return StopProcess(task, program);
 }
 
 std::string QtPlatform::StartProblem(const std::string& program) {
@@ -127,6 +145,17 @@ void QtPlatform::ShowMessage(const std::string& text) {
     // Messages quote what the user typed (site names, file paths): never read them as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool QtPlatform::AskYesNo(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QString::fromLatin1(kMessageTitle),
+                    QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("questionBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool QtPlatform::OpenTextFile(const std::string& path) {

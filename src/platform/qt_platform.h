@@ -9,11 +9,15 @@ namespace corvane {
 class QtPlatform : public Platform {
   public:
     ClockReading Now() override;
+    double ElapsedSeconds() override;
     std::int64_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                               ProgramEndHandler onEnd = {}) override;
     std::string StartProblem(const std::string& program) override;
+    bool ProgramRunning(std::int64_t task, const std::string& program) override;
+    bool StopProgram(std::int64_t task, const std::string& program) override;
     bool HasScriptHost() override;
     void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override;
     char DecimalSeparator() override;

@@ -80,6 +80,7 @@ RunReach AnalysisRun::Make() {
     record_ = StartedRun(kind_, started_, 0, period);
     record_.window = window_;
     correc_ = TakeCorrecSnapshot();
+    startedElapsed_ = platform_.ElapsedSeconds();
     QPointer<AnalysisRun> self(this);
     const std::int64_t task =
         platform_.StartProgram(kRetrievalProgram, {}, [self](const ProgramEnd& end) {
@@ -97,16 +98,19 @@ RunReach AnalysisRun::Make() {
     }
     record_.task = task;
     emit recorded(record_);
+    emit rovixStarted(record_, correc_);
     return RunReach::Started;
 }
 
-// rovix.exe has ended: how, after how long, and whether it added its line to correc.txt.
+// rovix.exe has ended: how, after how long, and whether it added its line to correc.txt. How long
+// is measured on the elapsed-time clock: the wall clock may have been set back or forward (an
+// hour at a daylight-saving change) while it ran; the log's stamps stay those of the wall clock.
 void AnalysisRun::RovixEnded(const ProgramEnd& end) {
     RunRecord record = record_;
     record.task = end.task;
     const WallTime now = WallTime::FromReading(platform_.Now());
     EndRun(record, end.crashed, end.code,
-           std::max(0.0, now.WallSeconds() - record.when.WallSeconds()));
+           std::max(0.0, platform_.ElapsedSeconds() - startedElapsed_));
     if (!end.crashed && end.code == 0) record.correc = CompareCorrec(correc_);
     emit ended(record, now);
     if (end.crashed || end.code != 0 || IsCorrecProblem(*record.correc)) {

@@ -59,6 +59,8 @@ class AnalysisRun : public QObject {
     void recorded(const RunRecord& record);
     // rovix.exe was started as `task` (0: it could not be).
     void programStarted(std::int64_t task);
+    // rovix.exe runs for `record` (its task and start); correc.txt was `correc` just before.
+    void rovixStarted(const RunRecord& record, const CorrecSnapshot& correc);
     // rovix.exe ended (at `now`): the record with its end and what it added to correc.txt.
     void ended(const RunRecord& record, const WallTime& now);
     // Something the user should learn of without a message box.
@@ -75,8 +77,9 @@ class AnalysisRun : public QObject {
     RunInputs inputs_;
     SeasonalAverages& averages_;
     WallTime started_;
-    RunRecord record_;       // once rovix.exe runs
-    CorrecSnapshot correc_;  // correc.txt as it was before rovix.exe
+    double startedElapsed_ = 0;  // the platform's elapsed-time clock when rovix.exe started
+    RunRecord record_;           // once rovix.exe runs
+    CorrecSnapshot correc_;      // correc.txt as it was before rovix.exe
     bool inSeasonalPass_ = false;
     bool abandoned_ = false;
     bool leftLine_ = false;

@@ -23,8 +23,17 @@ void RunJournal::Add(const RunRecord& record, const WallTime& at) {
 
 void RunJournal::AddEnd(const RunRecord& record, const WallTime& now) {
     Write(LogLine(record, now));
-    if (lastRun_ && lastRun_->outcome == RunOutcome::Running && lastRun_->task == record.task) {
+    if (lastRun_ && EndBelongsTo(*lastRun_, record)) {
         ShowLastRun(record);
+    }
+}
+
+void RunJournal::AddState(const RunRecord& state, const WallTime& at) {
+    Write(LogLine(state, at));
+    if (lastRun_ && EndBelongsTo(*lastRun_, state)) {
+        RunRecord run = *lastRun_;
+        ApplyEnd(run, state);
+        ShowLastRun(run);
     }
 }
 

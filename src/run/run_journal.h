@@ -26,6 +26,10 @@ class RunJournal : public QObject {
     // rovix.exe of `record` ended at `now`: the log's line, and the last run while it is this
     // run.
     void AddEnd(const RunRecord& record, const WallTime& now);
+    // What became of a rovix.exe whose end was not seen (`state`: StillRunning, LeftRunning,
+    // Stopped or EndedUnseen): the log's line, stamped `at`, and the last run while it is that
+    // run.
+    void AddState(const RunRecord& state, const WallTime& at);
     // A scheduled window is taken once its run begins, whatever that run then meets.
     void NoteWindow(const WallTime& window);
 

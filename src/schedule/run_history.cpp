@@ -56,15 +56,14 @@ RunHistory ReadRunHistory(std::string_view oldLogText, std::string_view logText)
             if (!entry) continue;
             if (entry->type == LogEntry::Type::RunEnd) {
                 const auto found = open.find(entry->record.task);
-                if (found == open.end()) {
+                if (found == open.end() ||
+                    !EndBelongsTo(rows[found->second].record, entry->record)) {
                     ++history.unreadLines;  // its start line is in no log kept
                     continue;
                 }
                 RunRecord& run = rows[found->second].record;
-                EndRun(run, entry->record.outcome == RunOutcome::Crashed, entry->record.code,
-                       entry->record.seconds);
-                run.correc = entry->record.correc;
-                open.erase(found);
+                ApplyEnd(run, entry->record);
+                if (!EndToCome(run.outcome)) open.erase(found);
                 continue;
             }
             rows.push_back({entry->record});
@@ -114,7 +113,14 @@ RowVerdict VerdictOf(const RunRecord& r) {
     switch (r.outcome) {
         case RunOutcome::Running:
         case RunOutcome::EndNotSeen:
+        case RunOutcome::StillRunning:
+        case RunOutcome::LeftRunning:
             return RowVerdict::Running;
+        case RunOutcome::EndedUnseen:
+            return r.correc && IsCorrecProblem(*r.correc) ? RowVerdict::Failed
+                                                          : RowVerdict::Finished;
+        case RunOutcome::Stopped:
+            return RowVerdict::Failed;
         case RunOutcome::Exited:
             if (r.code == 0 && r.correc && IsCorrecProblem(*r.correc)) return RowVerdict::Failed;
             return r.code == 0 ? RowVerdict::Finished : RowVerdict::Failed;
@@ -135,6 +141,16 @@ std::string OutcomeText(const RunRecord& r) {
             return "running";
         case RunOutcome::EndNotSeen:
             return "end not logged";
+        case RunOutcome::StillRunning:
+            return "still running";
+        case RunOutcome::LeftRunning:
+            return "left running when the program ended";
+        case RunOutcome::Stopped:
+            return "stopped: ran longer than " + DurationText(r.seconds);
+        case RunOutcome::EndedUnseen:
+            if (!r.correc) return "ended unseen";
+            return IsCorrecProblem(*r.correc) ? "ended unseen" + CorrecProblemText(*r.correc)
+                                              : "ended unseen" + CorrecLogText(*r.correc);
         case RunOutcome::Exited:
             if (r.code == 0 && r.correc && IsCorrecProblem(*r.correc)) {
                 return "finished" + CorrecProblemText(*r.correc);

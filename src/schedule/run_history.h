@@ -49,7 +49,10 @@ inline bool IsProblem(const RunRecord& record) {
 
 // The outcome column: "finished", "ended with code 3", "crashed (signal 11)", "could not be
 // started", "not made", "missed", "end not logged", "finished, but correc.txt gained no line"
-// (and the other problems of CorrecProblemText).
+// (and the other problems of CorrecProblemText); for a run whose end a later look found:
+// "ended unseen, correc.txt gained 1 line (...)", "ended unseen, but correc.txt gained no line",
+// "still running", "left running when the program ended", "stopped: ran longer than 6 h 0 min
+// 0 s".
 std::string OutcomeText(const RunRecord& record);
 
 struct HistorySummary {

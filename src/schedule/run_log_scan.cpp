@@ -172,6 +172,41 @@ bool ParseEndLine(Cursor c, RunRecord& r) {
     return true;
 }
 
+// "rovix.exe of the run started 2026-12-14 02:30:00 (task 4242) is still running", "... was left
+// running when the program ended", "... was stopped: it ran longer than 6 hours", "... has ended,
+// correc.txt gained 1 line (...)" or "... has ended, but correc.txt gained no line".
+bool ParseProgramStateLine(Cursor c, RunRecord& r) {
+    if (!c.Take(kProgram) || !c.Take(" of the run started ")) return false;
+    const std::optional<WallTime> started = ParseTimestamp(c.rest.substr(0, 19));
+    if (!started) return false;
+    c.rest.remove_prefix(19);
+    if (!c.Take(" (task ")) return false;
+    const auto task = c.Number();
+    if (!task || !c.Take(") ")) return false;
+    r.when = *started;
+    r.task = *task;
+    if (c.Take("is still running")) {
+        r.outcome = RunOutcome::StillRunning;
+    } else if (c.Take("was left running when the program ended")) {
+        r.outcome = RunOutcome::LeftRunning;
+    } else if (c.Take("was stopped: it ran longer than ")) {
+        const auto hours = c.Number();
+        if (!hours || *hours < 0 || *hours > 1000000 || !(c.Take(" hours") || c.Take(" hour"))) {
+            return false;
+        }
+        r.outcome = RunOutcome::Stopped;
+        r.seconds = static_cast<double>(*hours) * 3600.0;
+    } else if (c.Take("has ended")) {
+        r.outcome = RunOutcome::EndedUnseen;
+        if (c.rest.empty()) return true;
+        if (!(r.correc = ParseCorrecLogText(c.rest))) return false;
+        c.rest = {};
+    } else {
+        return false;
+    }
+    return c.rest.empty();
+}
+
 bool ParseMissedLine(Cursor c, LogEntry& entry) {
     RunRecord& r = entry.record;
     r.outcome = RunOutcome::Missed;
@@ -234,6 +269,11 @@ std::optional<LogEntry> ParseLogLine(std::string_view line) {
         return entry;
     }
     entry.record = RunRecord{};
+    if (ParseProgramStateLine(body, entry.record)) {
+        entry.type = LogEntry::Type::RunEnd;
+        return entry;
+    }
+    entry.record = RunRecord{};
     if (ParseMissedLine(body, entry)) {
         entry.type = LogEntry::Type::Missed;
         return entry;
@@ -251,11 +291,7 @@ std::optional<RunRecord> LastRunInLog(std::string_view text) {
                 missed.reset();
                 break;
             case LogEntry::Type::RunEnd:
-                if (run && run->outcome == RunOutcome::EndNotSeen && run->task == e.record.task) {
-                    EndRun(*run, e.record.outcome == RunOutcome::Crashed, e.record.code,
-                           e.record.seconds);
-                    run->correc = e.record.correc;
-                }
+                if (run && EndBelongsTo(*run, e.record)) ApplyEnd(*run, e.record);
                 break;
             case LogEntry::Type::Missed:
                 missed = e.record;

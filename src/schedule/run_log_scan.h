@@ -15,8 +15,10 @@ struct LogEntry {
     Type type = Type::RunStart;
     WallTime at;  // the line's timestamp
     // RunStart: EndNotSeen, CouldNotStart or NotMade with kind, when (= at), task, window and
-    // message. RunEnd: Exited or Crashed with task, code and seconds. Missed: Missed with when
-    // (the window's start; the last window's for a line naming several), jumpedFrom, and
+    // message. RunEnd: Exited or Crashed with task, code and seconds, or what became of a
+    // rovix.exe whose end was not seen (StillRunning, LeftRunning, Stopped, EndedUnseen) with
+    // task, when (the run's start), seconds (Stopped: the limit) and correc. Missed: Missed with
+    // when (the window's start; the last window's for a line naming several), jumpedFrom, and
     // windowCount with firstWindow when the line names several windows.
     RunRecord record;
 };

@@ -28,6 +28,27 @@ std::string RunPhrase(const RunRecord& r, const WallTime& at, bool started) {
 
 std::string TaskText(std::int64_t task) { return std::to_string(task); }
 
+std::string HoursText(double seconds) {
+    const long long hours = std::llround(seconds / 3600.0);
+    return std::to_string(hours) + (hours == 1 ? " hour" : " hours");
+}
+
+// After RunningProgramText on a log line and (after "rovix.exe") in the status line.
+std::string RovixStateText(const RunRecord& r) {
+    switch (r.outcome) {
+        case RunOutcome::StillRunning:
+            return "is still running";
+        case RunOutcome::LeftRunning:
+            return "was left running when the program ended";
+        case RunOutcome::Stopped:
+            return "was stopped: it ran longer than " + HoursText(r.seconds);
+        case RunOutcome::EndedUnseen:
+            return "has ended" + (r.correc ? CorrecLogText(*r.correc) : std::string());
+        default:
+            return {};
+    }
+}
+
 std::string EndText(const RunRecord& r) {
     if (r.outcome == RunOutcome::Crashed) return "crashed (" + CrashText(r.code) + ")";
     if (r.code == 0) return "finished with exit code 0";
@@ -112,6 +133,41 @@ void EndRun(RunRecord& record, bool crashed, int code, double seconds) {
     record.seconds = seconds;
 }
 
+RunRecord RovixState(RunOutcome outcome, const WallTime& started, std::int64_t task) {
+    RunRecord r;
+    r.outcome = outcome;
+    r.when = started;
+    r.task = task;
+    return r;
+}
+
+std::string RunningProgramText(const WallTime& started, std::int64_t task) {
+    return std::string(kProgram) + " of the run started " + TimestampText(started) + " (task " +
+           TaskText(task) + ")";
+}
+
+bool EndToCome(RunOutcome outcome) {
+    return outcome == RunOutcome::Running || outcome == RunOutcome::EndNotSeen ||
+           outcome == RunOutcome::StillRunning || outcome == RunOutcome::LeftRunning ||
+           outcome == RunOutcome::Stopped;
+}
+
+bool EndBelongsTo(const RunRecord& run, const RunRecord& end) {
+    if (!EndToCome(run.outcome) || run.task != end.task) return false;
+    if (end.outcome == RunOutcome::Exited || end.outcome == RunOutcome::Crashed) return true;
+    return TimestampText(run.when) == TimestampText(end.when);
+}
+
+void ApplyEnd(RunRecord& run, const RunRecord& end) {
+    if (end.outcome == RunOutcome::Exited || end.outcome == RunOutcome::Crashed) {
+        EndRun(run, end.outcome == RunOutcome::Crashed, end.code, end.seconds);
+    } else {
+        run.outcome = end.outcome;
+        if (end.outcome == RunOutcome::Stopped) run.seconds = end.seconds;
+    }
+    run.correc = end.correc;
+}
+
 std::string StatusText(const RunRecord& r) {
     if (r.outcome == RunOutcome::Missed) {
         const std::string which =
@@ -145,6 +201,12 @@ std::string StatusText(const RunRecord& r) {
             return text + program + " could not be started";
         case RunOutcome::NotMade:
             return text + " not made: " + OneLine(r.message);
+        case RunOutcome::StillRunning:
+        case RunOutcome::LeftRunning:
+        case RunOutcome::Stopped:
+            return text + program + " " + RovixStateText(r) + " (task " + TaskText(r.task) + ")";
+        case RunOutcome::EndedUnseen:
+            return text + program + " " + RovixStateText(r);
         case RunOutcome::Missed:
             break;
     }
@@ -187,6 +249,12 @@ std::string LogLine(const RunRecord& r, const WallTime& at) {
             if (!r.jumpedFrom) return line + "the program was not running)";
             return line + "clock jumped from " + MomentText(*r.jumpedFrom, at) + " to " +
                    TimeText(at) + ")";
+        case RunOutcome::StillRunning:
+        case RunOutcome::LeftRunning:
+        case RunOutcome::Stopped:
+        case RunOutcome::EndedUnseen:
+            // "rovix.exe of the run started 2026-12-14 02:30:00 (task 4242) is still running"
+            return line + RunningProgramText(r.when, r.task) + " " + RovixStateText(r);
     }
     return line;
 }

@@ -25,6 +25,11 @@ enum class RunOutcome {
     CouldNotStart,  // rovix.exe could not be started; `message` holds the reason, if known
     NotMade,        // the run stopped before starting rovix.exe; `message` is what the user saw
     Missed,         // a scheduled window passed without its run
+    // What became of rovix.exe when this process did not see it end; `when` is the run's start.
+    StillRunning,  // found still running (at start-up, or when the next run was due)
+    LeftRunning,   // still running when the program ended
+    Stopped,       // stopped for running longer than the limit; `seconds` holds the limit
+    EndedUnseen,   // found ended, its exit code unknown; `correc` says what it added
 };
 
 // The analysis period a run handed to rovix.exe.
@@ -68,6 +73,20 @@ RunRecord MissedWindowSpan(const WallTime& first, const WallTime& last, std::int
                            std::optional<WallTime> jumpedFrom);
 // A watched run's end: Running becomes Exited or Crashed.
 void EndRun(RunRecord& record, bool crashed, int code, double seconds);
+
+// A line about rovix.exe of the run started `started` as task `task`, in the outcome `outcome`
+// (StillRunning, LeftRunning, Stopped or EndedUnseen).
+RunRecord RovixState(RunOutcome outcome, const WallTime& started, std::int64_t task);
+// "rovix.exe of the run started 2026-12-14 02:30:00 (task 4242)": how lines and messages name a
+// rovix.exe that runs on.
+std::string RunningProgramText(const WallTime& started, std::int64_t task);
+// Whether the run's end is still to come (its rovix.exe started and not known to have ended).
+bool EndToCome(RunOutcome outcome);
+// Whether `end` (an end line, or a line about what became of rovix.exe) belongs to `run`, whose
+// end is still to come: the same task (and, for the latter, the same start).
+bool EndBelongsTo(const RunRecord& run, const RunRecord& end);
+// `run` as `end` leaves it.
+void ApplyEnd(RunRecord& run, const RunRecord& end);
 
 // The status line of the main window, e.g. "Last run: Tue 15 Dec 2026 02:30:00, scheduled run:
 // rovix.exe finished (exit code 0) after 14 min 2 s" or "Missed run: Tue 15 Dec 2026 02:30:00

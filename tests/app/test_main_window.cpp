@@ -221,6 +221,7 @@ TEST_F(MainWindowTest, RunWritesThePeriodOfTheDateInTheBoxes) {
         Button(control_name::kRunButton)->click();
         EXPECT_EQ(Dir::Read("cvrt.txt"), std::string("c:\\fc\r\nAtlanta\r\n") + c.encoded);
         EXPECT_EQ(Dir::Read("rovixjob.txt"), "2\r\n");
+        ASSERT_TRUE(platform.EndProgram(4242, false, 0));  // done before the next click
     }
     EXPECT_EQ(platform.starts.size(), std::size(cases));
     EXPECT_TRUE(platform.messages.empty());
@@ -268,6 +269,7 @@ TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Dir::Read("cvrt.txt"), averaged);
     EXPECT_NE(Dir::Read("cortest.txt").find("n =  5 "), std::string::npos);
+    ASSERT_TRUE(platform.EndProgram(4242, false, 0));  // done before the next click
 
     // Four are too few: the message, and the run still hands on the averages of the last pass
     // that had enough records.

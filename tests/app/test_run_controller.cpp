@@ -57,6 +57,7 @@ TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
                 const std::size_t before = platform.starts.size();
                 Tick();
                 EXPECT_GT(platform.starts.size(), before) << "no run on day " << day;
+                platform.EndProgram(4242, false, 0);  // done before the next day's window
                 // The window's later ticks start nothing more.
                 platform.SetClock(2021, 2, day, k0230 + 1.5);
                 Tick();

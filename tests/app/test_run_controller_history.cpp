@@ -235,6 +235,7 @@ TEST_F(RunHistoryTest, LogThatCannotBeWrittenNeverStopsARun) {
     controller = std::make_unique<RunController>(platform);
     controller->StartUp();
     controller->RunImmediately();
+    ASSERT_TRUE(platform.EndProgram(4242, false, 0));
     controller->RunImmediately();
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_TRUE(platform.messages.empty());
@@ -283,6 +284,7 @@ TEST_F(RunHistoryTest, RestartInsideTheWindowAfterItsRunRunsNothing) {
         TickAt(20, kAt + 0.4);
         ASSERT_EQ(platform.starts.size(), 1u);
         controller.reset();
+        platform.running.clear();  // rovix.exe has done its work meanwhile
         logFates[k]();
         platform.SetClock(2021, 2, 20, kAt + 1.5);
         Start(true);
@@ -391,6 +393,10 @@ TEST_F(RunHistoryTest, AYearOfSleepsAndRestartsGivesEveryWindowOneRunOrOneMissed
                     break;
             }
             tick(kAt + 3 * 3600);
+            // rovix.exe has done its work before the next day's window.
+            while (!platform.running.empty()) {
+                platform.EndProgram(platform.running.front().task, false, 0);
+            }
         }
         std::map<std::string, int> runs, missed;
         const std::string log = Log();
@@ -406,6 +412,7 @@ TEST_F(RunHistoryTest, AYearOfSleepsAndRestartsGivesEveryWindowOneRunOrOneMissed
                 EXPECT_EQ(r.windowCount, 1);
                 ++missed[DateText(r.when)];
             } else if (e->type == LogEntry::Type::RunStart) {
+                EXPECT_NE(r.outcome, RunOutcome::NotMade) << line;
                 ++runs[DateText(r.kind == RunKind::CatchUp ? *r.window : e->at)];
             }
         }

@@ -114,6 +114,7 @@ TEST_P(HistoryFaults, RunSaysWhyAndTheNextScheduledRunStillHappens) {
         ASSERT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 20000))
             << "no scheduled run on day " << day;
         EXPECT_FALSE(controller.Ended());
+        platform.EndProgram(4242, false, 0);  // done before the next day's window
     }
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_EQ(platform.messages, std::vector<std::string>(2, c.message));

@@ -178,6 +178,36 @@ TEST(QtPlatformStart, AnEntryInTheWorkingFolderThatCannotStartIsNotPassedOver) {
     EXPECT_EQ(platform.StartProblem("rovixkit.exe"), "");
     qputenv("PATH", oldPath);
 }
+
+// Whether a task still runs as rovix.exe: a running script of that name does; one of another
+// name, one that ended (collected or not yet) and one that was stopped do not.
+TEST(QtPlatformPrograms, RunningMeansAliveAndOfThatName) {
+    ScopedWorkDir dir;
+    // Their sleep outlives them when they are stopped: away from the test's output.
+    WriteScript("rovix.exe", "sleep 20 >/dev/null 2>&1");
+    WriteScript("other.exe", "sleep 20 >/dev/null 2>&1");
+    WriteScript("quick.exe", "exit 0");
+    QtPlatform platform;
+    const std::int64_t rovix = platform.StartProgram("rovix.exe", {});
+    const std::int64_t other = platform.StartProgram("other.exe", {});
+    const std::int64_t quick = platform.StartProgram("quick.exe", {});  // not collected here
+    ASSERT_GT(rovix, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(quick, 0);
+    EXPECT_TRUE(platform.ProgramRunning(rovix, "rovix.exe"));
+    EXPECT_FALSE(platform.ProgramRunning(other, "rovix.exe"));
+    EXPECT_FALSE(platform.StopProgram(other, "rovix.exe")) << "not the program named";
+    EXPECT_TRUE(platform.ProgramRunning(other, "other.exe"));
+    EXPECT_TRUE(RunEventsUntil([&] { return !platform.ProgramRunning(quick, "quick.exe"); }, 5000))
+        << "an ended child is no longer running, collected or not";
+    EXPECT_FALSE(platform.ProgramRunning(0, "rovix.exe"));
+    EXPECT_FALSE(platform.ProgramRunning(-1, "rovix.exe"));
+
+    EXPECT_TRUE(platform.StopProgram(rovix, "rovix.exe"));
+    EXPECT_TRUE(RunEventsUntil([&] { return !platform.ProgramRunning(rovix, "rovix.exe"); }, 5000));
+    EXPECT_TRUE(platform.StopProgram(other, "other.exe"));
+}
+
 #endif
 
 TEST(QtPlatformViewers, ScriptHostOnlyOnWindows) {

@@ -206,6 +206,40 @@ TEST(VerdictOf, ProblemsAreEverythingButFinishedAndRunning) {
     EXPECT_EQ(OutcomeText(windows.rows[0].record), "crashed (exception 0xC0000005)");
 }
 
+// A run whose end a later start of the program found: the lines about its rovix.exe join its
+// row; what it added to correc.txt decides whether it is a problem.
+TEST(VerdictOf, AnEndFoundLaterCountsByWhatCorrecTxtGained) {
+    const std::string start =
+        "2026-12-14 02:30:00  request run started: period 2026-10-11 to 2026-12-10 (60 days), "
+        "prior years no, task 4242";
+    const std::string about = "rovix.exe of the run started 2026-12-14 02:30:00 (task 4242) ";
+    struct Case {
+        std::vector<std::string> later;  // the lines after its start, stamps added
+        const char* outcome;
+        bool problem;
+    } cases[] = {
+        {{"was left running when the program ended", "has ended, correc.txt gained 1 line"},
+         "ended unseen, correc.txt gained 1 line",
+         false},
+        {{"has ended, but correc.txt gained no line"},
+         "ended unseen, but correc.txt gained no line",
+         true},
+        {{"is still running"}, "still running", false},
+        {{"was stopped: it ran longer than 6 hours"},
+         "stopped: ran longer than 6 h 0 min 0 s",
+         true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {start};
+        for (const std::string& l : c.later) lines.push_back("2026-12-14 09:00:00  " + about + l);
+        const RunHistory history = ReadRunHistory("", Log(lines));
+        ASSERT_EQ(history.rows.size(), 1u) << c.outcome;
+        EXPECT_EQ(history.unreadLines, 0) << c.outcome;
+        EXPECT_EQ(OutcomeText(history.rows[0].record), c.outcome);
+        EXPECT_EQ(IsProblem(history.rows[0].record), c.problem) << c.outcome;
+    }
+}
+
 TEST(LoadRunHistory, ReadsBothLogsAndSaysWhichCannotBeRead) {
     testkit::ScopedWorkDir dir;
     LoadedHistory loaded = LoadRunHistory("log.txt", "old.txt");

@@ -37,6 +37,14 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
     EndRun(crashed, true, 11, 2);
     RunRecord crashedOnWindows = exited;  // an access violation
     EndRun(crashedOnWindows, true, static_cast<int>(0xC0000005u), 2);
+    // What became of a rovix.exe whose end was not seen.
+    RunRecord stopped = RovixState(RunOutcome::Stopped, start, 4711);
+    stopped.seconds = 6 * 3600;
+    RunRecord endedWithLine = RovixState(RunOutcome::EndedUnseen, start, 4711);
+    endedWithLine.correc = CorrecChange{CorrecChange::Kind::Gained, 1, "analysis 2026-10-13"};
+    RunRecord endedWithout = RovixState(RunOutcome::EndedUnseen, start, 4711);
+    endedWithout.correc = CorrecChange{CorrecChange::Kind::NoLine, 0, {}};
+    const WallTime later = At(2026, 12, 16, 9, 0, 0);
 
     struct Case {
         RunRecord record;
@@ -63,6 +71,11 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
          At(2026, 12, 15, 2, 40, 0), LogEntry::Type::Missed},
         {MissedWindowSpan(At(2026, 12, 14, 23, 0, 0), start, 2, std::nullopt),
          At(2026, 12, 15, 8, 0, 5), LogEntry::Type::Missed},
+        {RovixState(RunOutcome::StillRunning, start, 4711), later, LogEntry::Type::RunEnd},
+        {RovixState(RunOutcome::LeftRunning, start, 4711), later, LogEntry::Type::RunEnd},
+        {stopped, later, LogEntry::Type::RunEnd},
+        {endedWithLine, later, LogEntry::Type::RunEnd},
+        {endedWithout, later, LogEntry::Type::RunEnd},
     };
     for (const Case& c : cases) {
         const std::string line = LogLine(c.record, c.at);
@@ -80,6 +93,7 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
         EXPECT_EQ(r.code, c.record.code);
         EXPECT_EQ(r.seconds, c.record.seconds);
         EXPECT_EQ(r.windowCount, c.record.windowCount);
+        EXPECT_EQ(r.correc, c.record.correc);
         // The line written for the entry read back is the same line.
         EXPECT_EQ(LogLine(r, e->at), line);
     }
@@ -190,6 +204,21 @@ TEST(LastRunInLog, StartLineWithTheEndOfItsTaskOrALaterMissedWindow) {
         {"run after the missed window", Log({missed, start2, end2}),
          "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe finished (exit code 0) "
          "after 14 min 2 s"},
+        // The end seen by a later start of the program; a task number used again by another
+        // run is not taken for this one's.
+        {"end found later",
+         Log({start2,
+              "2026-12-15 02:30:01  rovix.exe of the run started 2026-12-15 02:30:00 (task 4711) "
+              "was left running when the program ended",
+              "2026-12-15 09:00:00  rovix.exe of the run started 2026-12-15 02:30:00 (task 4711) "
+              "has ended, but correc.txt gained no line"}),
+         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe has ended, but correc.txt "
+         "gained no line"},
+        {"end of another run with the same task",
+         Log({start2,
+              "2026-12-15 09:00:00  rovix.exe of the run started 2026-12-14 02:30:00 (task 4711) "
+              "has ended, correc.txt gained 1 line"}),
+         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe was started (task 4711)"},
         {"run not made", Log({start2, end2, notMade}),
          "Last run: Wed 16 Dec 2026 09:00:00, immediate run not made: The period box must hold a "
          "number."},

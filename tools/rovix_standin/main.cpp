@@ -5,10 +5,13 @@
 //
 // With the environment variable ROVIX_STANDIN_NO_LINE set to 1 it reads its job as usual but
 // adds nothing and still exits with 0: a run that says it finished without finding anything.
+// With ROVIX_STANDIN_SLEEP set to a number of seconds it first waits that long: a run that takes
+// its time, or hangs.
 //
 // Exit status 0 after a line was added; 2, with a message on standard error, when an instruction
 // file is missing or malformed (nothing is written then); 3 when correc.txt cannot be written.
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/file_io.h"
@@ -230,6 +234,10 @@ std::string NewHistory(const Job& job) {
 }  // namespace
 
 int main() {
+    if (const char* sleep = std::getenv("ROVIX_STANDIN_SLEEP")) {
+        const double seconds = std::atof(sleep);
+        if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    }
     Job job;
     std::optional<Refusal> refusal = ReadTrigger();
     if (!refusal) refusal = ReadJob(job);
