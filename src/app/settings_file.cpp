@@ -83,9 +83,11 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
         read.days.push_back(*state);
     }
 
-    const std::optional<double> hour = src.Number();
-    if (!hour || *hour != std::floor(*hour) || *hour < 0 || *hour > 23) return read;
-    read.hour = static_cast<int>(*hour);
+    // The hour index is a small whole number like line 9's flag ("17.4" is 17, "2.5" is 2);
+    // one outside 0..23 after rounding is never taken over.
+    const std::optional<int> hour = SmallWholeNumber(src.Number());
+    if (!hour || *hour < 0 || *hour > 23) return read;
+    read.hour = *hour;
     if (!(read.minutes = src.Number())) return read;
 
     if (!src.Ended()) {
