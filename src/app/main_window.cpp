@@ -419,7 +419,11 @@ void MainWindow::OpenAbout() {
 }
 
 void MainWindow::OpenRunHistory() {
-    ShowOnce(historyWindow_, [this] { return new RunHistoryWindow(platform_, this); });
+    ShowOnce(historyWindow_, [this] {
+        auto* window = new RunHistoryWindow(platform_, this);
+        window->SetScheduleDays([this] { return controller_.Controls().dayChecked; });
+        return window;
+    });
 }
 
 void MainWindow::OpenHelp() {

@@ -3,6 +3,7 @@
 add_library(corvane_schedule_log STATIC
   ${CMAKE_CURRENT_LIST_DIR}/correc_change.cpp
   ${CMAKE_CURRENT_LIST_DIR}/correc_snapshot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/missed_span.cpp
   ${CMAKE_CURRENT_LIST_DIR}/missed_windows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_history.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_log.cpp
