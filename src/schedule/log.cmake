@@ -10,6 +10,7 @@ add_library(corvane_schedule_log STATIC
   ${CMAKE_CURRENT_LIST_DIR}/run_log_scan.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_record.cpp
   ${CMAKE_CURRENT_LIST_DIR}/start_up_windows.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wake_time.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wall_time.cpp
 )
 target_include_directories(corvane_schedule_log PUBLIC ${PROJECT_SOURCE_DIR}/src)
