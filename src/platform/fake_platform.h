@@ -1,6 +1,7 @@
 #pragma once
 // Test double of the platform seam: records every call and lets a test set the clock.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ class FakePlatform : public Platform {
     std::function<void(const std::string&)> onMessage;
     // Called from StartProgram before it returns (e.g. to look at the files a run wrote).
     std::function<void(const StartCall&)> onStart;
+    // KeepAwake and SetWakeTimer: every call in order, and the state they leave.
+    std::vector<bool> keepAwakeCalls;
+    bool keepingAwake = false;
+    std::vector<std::optional<ClockReading>> wakeTimerCalls;
+    std::optional<ClockReading> wakeTimer;
+    bool canWake = true;  // returned by SetWakeTimer when setting; false sets nothing
 
     // Sets the clock to a date and a time of day; the weekday is computed from the date.
     void SetClock(int year, int month, int day, double secondsOfDay);
@@ -54,6 +61,8 @@ class FakePlatform : public Platform {
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override { waits.push_back(seconds); }
     char DecimalSeparator() override { return separator; }
+    void KeepAwake(bool on) override;
+    bool SetWakeTimer(const std::optional<ClockReading>& at) override;
 };
 
 }  // namespace corvane
