@@ -257,8 +257,8 @@ void MainWindow::BuildMenus() {
     }
 }
 
-// Options, after Graphs: the opt-in catch-up of missed scheduled runs, the run log and the
-// run history.
+// Options, after Graphs: the opt-in catch-up of missed scheduled runs and wake-up for the runs,
+// the run log and the run history.
 void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     QMenu* options = bar->addMenu("Options");
     options->setObjectName("options");
@@ -268,6 +268,11 @@ void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     catchUpAction_->setCheckable(true);
     catchUpAction_->setChecked(controller_.CatchUpMissedRuns());
     connect(catchUpAction_, &QAction::toggled, &controller_, &RunController::SetCatchUpMissedRuns);
+    wakeAction_ = options->addAction("Wake the computer for the run");
+    wakeAction_->setObjectName("wakeForRuns");
+    wakeAction_->setCheckable(true);
+    wakeAction_->setChecked(controller_.WakeForRuns());
+    connect(wakeAction_, &QAction::toggled, &controller_, &RunController::SetWakeForRuns);
     QAction* log = options->addAction("View Run Log");
     log->setObjectName("viewRunLog");
     connect(log, &QAction::triggered, &controller_, &RunController::ViewRunLog);
@@ -344,6 +349,7 @@ void MainWindow::BindControls() {
     connect(&c, &RunController::programEnded, this, &MainWindow::CloseSecondaryWindows);
     connect(&c, &RunController::statusChanged, this, &MainWindow::ShowStatus);
     connect(&c, &RunController::catchUpChanged, catchUpAction_, &QAction::setChecked);
+    connect(&c, &RunController::wakeForRunsChanged, wakeAction_, &QAction::setChecked);
 }
 
 void MainWindow::ShowControls() {

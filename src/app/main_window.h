@@ -74,6 +74,7 @@ class MainWindow : public QMainWindow {
     QLabel* nextRunLabel_ = nullptr;
     QLabel* lastRunLabel_ = nullptr;
     QAction* catchUpAction_ = nullptr;
+    QAction* wakeAction_ = nullptr;
     bool dateAndClockStale_ = false;  // a refresh came while the window was minimised
 
     QPointer<QWidget> graphWindow_;

@@ -8,6 +8,7 @@
 #include "platform/file_append.h"
 #include "platform/platform.h"
 #include "run/analysis_run.h"
+#include "run/run_power.h"
 #include "schedule/missed_windows.h"
 
 namespace corvane {
@@ -16,6 +17,7 @@ RunController::RunController(Platform& platform, QObject* parent)
     : QObject(parent), platform_(platform) {
     scheduler_ = new RunScheduler(platform, this);
     journal_ = new RunJournal(AppendOnOwnLine, this);
+    power_ = new RunPower(platform, this);
     connect(scheduler_, &RunScheduler::ticked, this, &RunController::RefreshDateAndClock);
     connect(scheduler_, &RunScheduler::clockTicked, this, &RunController::ShowClock);
     connect(scheduler_, &RunScheduler::runDue, this, &RunController::QueueRun);
@@ -24,6 +26,9 @@ RunController::RunController(Platform& platform, QObject* parent)
     connect(scheduler_, &RunScheduler::nextRunTextChanged, this, &RunController::statusChanged);
     connect(journal_, &RunJournal::lastRunChanged, this, &RunController::statusChanged);
     connect(journal_, &RunJournal::notice, this, &RunController::notice);
+    connect(scheduler_, &RunScheduler::nextWindowChanged, this,
+            [this] { power_->SetNextWindow(scheduler_->NextWindow()); });
+    connect(power_, &RunPower::notice, this, &RunController::notice);
     connect(this, &RunController::controlsReplaced, this,
             [this] { scheduler_->SetSchedule(ScheduleFromControls()); });
     connect(this, &RunController::controlsEdited, this, [this] {
@@ -94,6 +99,13 @@ void RunController::SetCatchUpMissedRuns(bool on) {
     state_.catchUpMissedRuns = on;
     scheduler_->SetCatchUp(on);
     emit catchUpChanged(on);
+}
+
+void RunController::SetWakeForRuns(bool on) {
+    if (state_.wakeForRuns == on) return;
+    state_.wakeForRuns = on;
+    power_->SetWakeForRuns(on);
+    emit wakeForRunsChanged(on);
 }
 
 void RunController::SelectHour(int hour) {
@@ -177,6 +189,7 @@ void RunController::Run(RunKind kind, std::optional<WallTime> window) {
     connect(run, &AnalysisRun::notice, this, &RunController::notice);
     connect(run, &AnalysisRun::ended, journal_, &RunJournal::AddEnd);
     connect(run, &AnalysisRun::ended, run, &QObject::deleteLater);
+    power_->Watch(run);
     runsInProgress_.push_back(run);
     const RunReach reach = run->Make();
     runsInProgress_.pop_back();

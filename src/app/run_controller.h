@@ -18,6 +18,7 @@ namespace corvane {
 
 class AnalysisRun;
 class Platform;
+class RunPower;
 struct RunInputs;
 
 class RunController : public QObject {
@@ -56,6 +57,10 @@ class RunController : public QObject {
     // is made up for by one run as soon as possible. Off unless the user turns it on.
     bool CatchUpMissedRuns() const { return state_.catchUpMissedRuns; }
     void SetCatchUpMissedRuns(bool on);
+    // Whether a wake-up timer stands a minute before the next scheduled window, so that a
+    // sleeping computer wakes for the run. Off unless the user turns it on.
+    bool WakeForRuns() const { return state_.wakeForRuns; }
+    void SetWakeForRuns(bool on);
     // Opens the run log in the system's text viewer.
     void ViewRunLog();
     // The status line: when the next scheduled run is due, and what the last run did.
@@ -87,6 +92,7 @@ class RunController : public QObject {
     // The next-run or last-run text changed.
     void statusChanged();
     void catchUpChanged(bool on);
+    void wakeForRunsChanged(bool on);
     // Something the user should learn of without a message box: a scheduled or catch-up run
     // that could not start, rovix.exe ending with an error or adding no line to correc.txt, a
     // window missed, a problem with the run log.
@@ -130,6 +136,7 @@ class RunController : public QObject {
     ProgramState state_;
     RunScheduler* scheduler_ = nullptr;
     RunJournal* journal_ = nullptr;
+    RunPower* power_ = nullptr;                 // awake during rovix.exe, woken for the next window
     std::vector<AnalysisRun*> runsInProgress_;  // waiting on a message box, nested
     bool markerCleared_ = false;  // the marker file says the program is no longer running
     bool ended_ = false;

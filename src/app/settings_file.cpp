@@ -118,8 +118,9 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
         }
         if (!src.Ended()) {
             if (!(read.includePriorYears = OffOrOn(src.Number()))) return read;
-            // Line 12, the catch-up choice, only ever written as 1; anything else is off.
+            // Lines 12 and 13, the catch-up and wake-up choices: on when 1, anything else off.
             if (!src.Ended()) read.catchUp = src.Number().value_or(0) == 1;
+            if (!src.Ended()) read.wakeForRuns = src.Number().value_or(0) == 1;
         }
     }
     read.failed = false;
@@ -157,7 +158,8 @@ std::string FormatSettings(const Settings& v) {
     }
     out += ItemLine(choices);
     out += NumberItemLine(OnOff(v.includePriorYears));
-    if (v.catchUp) out += NumberItemLine(1);
+    if (v.catchUp || v.wakeForRuns) out += NumberItemLine(OnOff(v.catchUp));
+    if (v.wakeForRuns) out += NumberItemLine(1);
     return out;
 }
 

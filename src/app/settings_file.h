@@ -55,8 +55,11 @@ struct SettingsRead {
     // never reached).
     std::optional<GraphChoiceList> graphChoices;
     std::optional<bool> includePriorYears;  // line 11
-    // Line 12, written only when on: run a missed scheduled run as soon as possible.
+    // Line 12, written only when on (or when line 13 follows): run a missed scheduled run as
+    // soon as possible.
     std::optional<bool> catchUp;
+    // Line 13, written only when on: wake the computer for the run.
+    std::optional<bool> wakeForRuns;
 };
 
 // Parses the settings file's bytes; an absent file is a failure before line 1.
@@ -75,10 +78,12 @@ struct Settings {
     bool closeAfterRun = false;
     GraphChoiceList graphChoices{};
     bool includePriorYears = false;
-    bool catchUp = false;  // line 12 is written only when this is on
+    bool catchUp = false;      // line 12 is written only when this or wakeForRuns is on
+    bool wakeForRuns = false;  // line 13 is written only when this is on
 };
 
-// The eleven lines of cvrtinit.txt (twelve with catch-up on), CR LF.
+// The eleven lines of cvrtinit.txt, CR LF; twelve with catch-up on, thirteen with the wake-up
+// choice on.
 std::string FormatSettings(const Settings& settings);
 
 // The whole number stored for the period box: strict number, halves to even, 16-bit range.

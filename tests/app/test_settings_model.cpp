@@ -51,6 +51,8 @@ TEST(SettingsModel, FilesReadWholeAreWrittenBackUnchanged) {
         SettingsText{.site = "  St. \"Paul\", MN \xE9\x80", .folder = "\"c:\\nubra, old\""}.Bytes(),
         SettingsText{.period = "-32768", .hour = "17", .minutes = "-5"}.Bytes(),
         SettingsText{.schedulerOn = true, .catchUp = true}.Bytes(),
+        SettingsText{.wakeForRuns = true}.Bytes(),
+        SettingsText{.schedulerOn = true, .catchUp = true, .wakeForRuns = true}.Bytes(),
     };
     for (const std::string& bytes : files) {
         SCOPED_TRACE(bytes);
@@ -81,8 +83,10 @@ TEST(SettingsModel, OtherFilesAreWrittenBackInTheProgramsForm) {
         {SettingsText{.period = "30.5", .minutes = "15.50"}.Bytes(),
          SettingsText{.period = "30", .minutes = "15.5"}.Bytes()},
         {SettingsText{.period = "31.5"}.Bytes(), SettingsText{.period = "32"}.Bytes()},
-        // A catch-up line other than 1 is off and not written.
+        // A catch-up or wake-up line other than 1 is off and not written.
         {ordinary.Bytes() + "0\r\n", ordinary.Bytes()},
+        {ordinary.Bytes() + "0\r\n0\r\n", ordinary.Bytes()},
+        {ordinary.Bytes() + "1\r\nyes\r\n", SettingsText{.catchUp = true}.Bytes()},
         {ordinary.Bytes(12, "\n"), ordinary.Bytes()},
         // Reading stops at an hour of 24: what came before it stays, the rest is the design's,
         // and the graph window's choices stay unset.
@@ -166,10 +170,10 @@ TEST(SettingsModel, HourAndMinutesLinesReadAsNumbers) {
         {"abc", true, 0, "30"},      {"17 h", true, 0, "30"},
     };
     const Case minutesLine[] = {
-        {" 3", false, 2, "3"},      {"+3", false, 2, "3"},      {"03", false, 2, "3"},
-        {"3.0", false, 2, "3"},     {"17.4", false, 2, "17.4"}, {"2.5", false, 2, "2.5"},
+        {" 3", false, 2, "3"},     {"+3", false, 2, "3"},      {"03", false, 2, "3"},
+        {"3.0", false, 2, "3"},    {"17.4", false, 2, "17.4"}, {"2.5", false, 2, "2.5"},
         {"-0.4", false, 2, "-.4"}, {"24", false, 2, "24"},     {"75", false, 2, "75"},
-        {"", true, 2, "30"},        {"abc", true, 2, "30"},     {"30 min", true, 2, "30"},
+        {"", true, 2, "30"},       {"abc", true, 2, "30"},     {"30 min", true, 2, "30"},
     };
     const auto check = [](const std::string& bytes, const Case& c) {
         SCOPED_TRACE(bytes);
