@@ -258,8 +258,8 @@ void MainWindow::BuildMenus() {
     }
 }
 
-// Options, after Graphs: the opt-in catch-up of missed scheduled runs, the run log and the
-// run history.
+// Options, after Graphs: the opt-in catch-up of missed scheduled runs and wake-up for the runs,
+// the run log and the run history.
 void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     QMenu* options = bar->addMenu("Options");
     options->setObjectName("options");
@@ -274,6 +274,11 @@ void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     longRunAction_->setCheckable(true);
     ShowLongRunLimit(controller_.LongRunLimitHours());
     connect(longRunAction_, &QAction::triggered, this, &MainWindow::AskLongRunLimit);
+    wakeAction_ = options->addAction("Wake the computer for the run");
+    wakeAction_->setObjectName("wakeForRuns");
+    wakeAction_->setCheckable(true);
+    wakeAction_->setChecked(controller_.WakeForRuns());
+    connect(wakeAction_, &QAction::toggled, &controller_, &RunController::SetWakeForRuns);
     QAction* log = options->addAction("View Run Log");
     log->setObjectName("viewRunLog");
     connect(log, &QAction::triggered, &controller_, &RunController::ViewRunLog);
@@ -373,6 +378,7 @@ void MainWindow::BindControls() {
     connect(&c, &RunController::statusChanged, this, &MainWindow::ShowStatus);
     connect(&c, &RunController::catchUpChanged, catchUpAction_, &QAction::setChecked);
     connect(&c, &RunController::longRunLimitChanged, this, &MainWindow::ShowLongRunLimit);
+    connect(&c, &RunController::wakeForRunsChanged, wakeAction_, &QAction::setChecked);
 }
 
 void MainWindow::ShowControls() {
@@ -461,7 +467,11 @@ void MainWindow::OpenAbout() {
 }
 
 void MainWindow::OpenRunHistory() {
-    ShowOnce(historyWindow_, [this] { return new RunHistoryWindow(platform_, this); });
+    ShowOnce(historyWindow_, [this] {
+        auto* window = new RunHistoryWindow(platform_, this);
+        window->SetScheduleDays([this] { return controller_.Controls().dayChecked; });
+        return window;
+    });
 }
 
 void MainWindow::OpenHelp() {

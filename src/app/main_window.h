@@ -84,6 +84,7 @@ class MainWindow : public QMainWindow {
     QLabel* lastRunLabel_ = nullptr;
     QAction* catchUpAction_ = nullptr;
     QAction* longRunAction_ = nullptr;
+    QAction* wakeAction_ = nullptr;
     bool dateAndClockStale_ = false;  // a refresh came while the window was minimised
 
     QPointer<QWidget> graphWindow_;

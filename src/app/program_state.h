@@ -17,6 +17,7 @@ struct ProgramState {
     std::int64_t lastTaskId = 0;     // the program last started (0: the start failed)
     SeasonalAverages seasonalAverages{};
     bool catchUpMissedRuns = false;  // saved as line 12 only while on
+    bool wakeForRuns = false;        // saved as line 13 only while on
 };
 
 }  // namespace corvane

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "run/analysis_run.h"
 #include "run/rovix_watch.h"
+#include "run/run_power.h"
 #include "schedule/missed_windows.h"
 
 namespace corvane {
@@ -20,6 +21,7 @@ RunController::RunController(Platform& platform, QObject* parent)
     watch_ = new RovixWatch(platform, kRunNoteFile, this);
     connect(watch_, &RovixWatch::logged, journal_, &RunJournal::AddState);
     connect(watch_, &RovixWatch::notice, this, &RunController::notice);
+    power_ = new RunPower(platform, this);
     connect(scheduler_, &RunScheduler::ticked, this, &RunController::RefreshDateAndClock);
     connect(scheduler_, &RunScheduler::clockTicked, this, &RunController::ShowClock);
     connect(scheduler_, &RunScheduler::runDue, this, &RunController::QueueRun);
@@ -28,6 +30,9 @@ RunController::RunController(Platform& platform, QObject* parent)
     connect(scheduler_, &RunScheduler::nextRunTextChanged, this, &RunController::statusChanged);
     connect(journal_, &RunJournal::lastRunChanged, this, &RunController::statusChanged);
     connect(journal_, &RunJournal::notice, this, &RunController::notice);
+    connect(scheduler_, &RunScheduler::nextWindowChanged, this,
+            [this] { power_->SetNextWindow(scheduler_->NextWindow()); });
+    connect(power_, &RunPower::notice, this, &RunController::notice);
     connect(this, &RunController::controlsReplaced, this,
             [this] { scheduler_->SetSchedule(ScheduleFromControls()); });
     connect(this, &RunController::controlsEdited, this, [this] {
@@ -98,6 +103,13 @@ void RunController::SetCatchUpMissedRuns(bool on) {
     state_.catchUpMissedRuns = on;
     scheduler_->SetCatchUp(on);
     emit catchUpChanged(on);
+}
+
+void RunController::SetWakeForRuns(bool on) {
+    if (state_.wakeForRuns == on) return;
+    state_.wakeForRuns = on;
+    power_->SetWakeForRuns(on);
+    emit wakeForRunsChanged(on);
 }
 
 void RunController::SelectHour(int hour) {
@@ -202,6 +214,7 @@ void RunController::Run(RunKind kind, std::optional<WallTime> window) {
     connect(run, &AnalysisRun::ended, watch_,
             [this](const RunRecord& record) { watch_->Ended(record.task); });
     connect(run, &AnalysisRun::ended, run, &QObject::deleteLater);
+    power_->Watch(run);
     runsInProgress_.push_back(run);
     const RunReach reach = run->Make();
     runsInProgress_.pop_back();

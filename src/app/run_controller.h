@@ -24,6 +24,7 @@ inline constexpr int kLongestRunLimitHours = 1000;
 class AnalysisRun;
 class Platform;
 class RovixWatch;
+class RunPower;
 struct RunInputs;
 
 class RunController : public QObject {
@@ -78,6 +79,10 @@ class RunController : public QObject {
     std::optional<int> LongRunLimitHours() const { return longRunLimitHours_; }
     // Sets (1 to 1000 hours) or clears the limit; false with a message when it cannot be kept.
     bool SetLongRunLimitHours(std::optional<int> hours);
+    // Whether a wake-up timer stands a minute before the next scheduled window, so that a
+    // sleeping computer wakes for the run. Off unless the user turns it on.
+    bool WakeForRuns() const { return state_.wakeForRuns; }
+    void SetWakeForRuns(bool on);
     // Opens the run log in the system's text viewer.
     void ViewRunLog();
     // The status line: when the next scheduled run is due, and what the last run did.
@@ -110,6 +115,7 @@ class RunController : public QObject {
     void statusChanged();
     void catchUpChanged(bool on);
     void longRunLimitChanged(std::optional<int> hours);
+    void wakeForRunsChanged(bool on);
     // Something the user should learn of without a message box: a scheduled or catch-up run
     // that could not start, rovix.exe ending with an error or adding no line to correc.txt, a
     // window missed, a problem with the run log.
@@ -164,6 +170,7 @@ class RunController : public QObject {
     RunJournal* journal_ = nullptr;
     RovixWatch* watch_ = nullptr;
     std::optional<int> longRunLimitHours_;
+    RunPower* power_ = nullptr;                 // awake during rovix.exe, woken for the next window
     std::vector<AnalysisRun*> runsInProgress_;  // waiting on a message box, nested
     bool markerCleared_ = false;  // the marker file says the program is no longer running
     bool ended_ = false;

@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "platform/platform.h"
 #include "run/rovix_watch.h"
+#include "run/run_power.h"
 #include "schedule/start_up_windows.h"
 #include "viewers/viewer_actions.h"
 
@@ -55,6 +56,7 @@ bool RunController::ReadStartUpFiles() {
     if (read.period.value_or(0) < 15) ShowMessage(kShortPeriodMessage);
 
     scheduler_->SetCatchUp(state_.catchUpMissedRuns);
+    power_->SetWakeForRuns(state_.wakeForRuns);
     scheduler_->Switch(state_.schedulerOn);
     journal_->ReadLastRun();
     scheduler_->RefreshNextRun();
@@ -126,6 +128,7 @@ void RunController::Quit() {
     if (!markerCleared_) {
         markerCleared_ = true;
         scheduler_->Stop();
+        power_->Release();
         WriteOrSay(kMarkerFile, MarkerContent(false),
                    "Other programs may take Corvane-NB for still running.");
     }

@@ -109,11 +109,12 @@ QString Detail(const RunRecord& r) {
 RunHistoryModel::RunHistoryModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void RunHistoryModel::SetHistory(RunHistory history, const WallTime& now,
-                                 const std::string& problem) {
+                                 const std::string& problem,
+                                 const std::array<bool, 7>& dayChecked) {
     beginResetModel();
     history_ = std::move(history);
     endResetModel();
-    QString summary = Text(SummaryText(Summarize(history_.rows, now))) + ".";
+    QString summary = Text(SummaryText(Summarize(history_.rows, now, 30, dayChecked))) + ".";
     if (history_.unreadLines > 0) {
         summary +=
             " " + (history_.unreadLines == 1 ? QString("1 line of the run log could not be read.")

@@ -22,8 +22,10 @@ class RunHistoryModel : public QAbstractTableModel {
     explicit RunHistoryModel(QObject* parent = nullptr);
 
     // Replaces the rows; the summary counts the 30 days up to `now`. `problem` (may be empty)
-    // says which log could not be read.
-    void SetHistory(RunHistory history, const WallTime& now, const std::string& problem = {});
+    // says which log could not be read. `dayChecked`, the schedule's weekdays, tells which
+    // windows of a line for several missed ones lie inside the 30 days.
+    void SetHistory(RunHistory history, const WallTime& now, const std::string& problem = {},
+                    const std::array<bool, 7>& dayChecked = kEveryDay);
     // "Last 30 days: 28 runs finished, 1 failed, 1 window missed.", then how many lines of the
     // log could not be read, and what could not be read.
     QString Summary() const { return summary_; }

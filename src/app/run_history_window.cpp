@@ -111,10 +111,15 @@ RunHistoryWindow::RunHistoryWindow(Platform& platform, QWidget* parent, std::str
     Reload();
 }
 
+void RunHistoryWindow::SetScheduleDays(std::function<std::array<bool, 7>()> days) {
+    scheduleDays_ = std::move(days);
+    Reload();
+}
+
 void RunHistoryWindow::Reload() {
     LoadedHistory loaded = LoadRunHistory(logPath_, oldLogPath_);
     model_->SetHistory(std::move(loaded.history), WallTime::FromReading(platform_.Now()),
-                       loaded.problem);
+                       loaded.problem, scheduleDays_ ? scheduleDays_() : kEveryDay);
     Watch();
 }
 

@@ -4,6 +4,8 @@
 // them changes while it is open.
 #include <QString>
 #include <QWidget>
+#include <array>
+#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -29,6 +31,10 @@ class RunHistoryWindow : public QWidget {
     RunHistoryModel& Model() { return *model_; }
     QTableView& Table() { return *table_; }
 
+    // The checked weekdays of the schedule (Monday first), asked at each reading for the
+    // summary; every day until told.
+    void SetScheduleDays(std::function<std::array<bool, 7>()> days);
+
   public slots:
     // Reads both logs again; the clock gives the summary's 30 days.
     void Reload();
@@ -39,6 +45,7 @@ class RunHistoryWindow : public QWidget {
     Platform& platform_;
     std::string logPath_;
     std::string oldLogPath_;
+    std::function<std::array<bool, 7>()> scheduleDays_;
     RunHistoryModel* model_ = nullptr;
     RunHistoryFilter* filter_ = nullptr;
     QLabel* summary_ = nullptr;

@@ -83,9 +83,11 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
         read.days.push_back(*state);
     }
 
-    const std::optional<double> hour = src.Number();
-    if (!hour || *hour != std::floor(*hour) || *hour < 0 || *hour > 23) return read;
-    read.hour = static_cast<int>(*hour);
+    // The hour index is a small whole number like line 9's flag ("17.4" is 17, "2.5" is 2);
+    // one outside 0..23 after rounding is never taken over.
+    const std::optional<int> hour = SmallWholeNumber(src.Number());
+    if (!hour || *hour < 0 || *hour > 23) return read;
+    read.hour = *hour;
     if (!(read.minutes = src.Number())) return read;
 
     if (!src.Ended()) {
@@ -116,8 +118,9 @@ SettingsRead ParseSettings(const std::optional<std::string>& content) {
         }
         if (!src.Ended()) {
             if (!(read.includePriorYears = OffOrOn(src.Number()))) return read;
-            // Line 12, the catch-up choice, only ever written as 1; anything else is off.
+            // Lines 12 and 13, the catch-up and wake-up choices: on when 1, anything else off.
             if (!src.Ended()) read.catchUp = src.Number().value_or(0) == 1;
+            if (!src.Ended()) read.wakeForRuns = src.Number().value_or(0) == 1;
         }
     }
     read.failed = false;
@@ -155,7 +158,8 @@ std::string FormatSettings(const Settings& v) {
     }
     out += ItemLine(choices);
     out += NumberItemLine(OnOff(v.includePriorYears));
-    if (v.catchUp) out += NumberItemLine(1);
+    if (v.catchUp || v.wakeForRuns) out += NumberItemLine(OnOff(v.catchUp));
+    if (v.wakeForRuns) out += NumberItemLine(1);
     return out;
 }
 

@@ -32,10 +32,10 @@ inline constexpr double kImmediateRunRequest = 20;
 inline constexpr double kImmediateRunDone = 21;
 
 // What start-up read from the settings file, in file order. Reading stops at the first failure
-// (no file, a missing or malformed item, an hour outside 0..23, a check box state other than 0
-// or 1); everything before it is set, everything after it is empty. Lines 8 to 11 are optional:
-// when the file ends before one of them, it is empty and `failed` stays false. Double quotes
-// around an item are removed, so a number written in quotes reads as that number.
+// (no file, a missing or malformed item, an hour outside 0..23 once rounded, a check box state
+// other than 0 or 1); everything before it is set, everything after it is empty. Lines 8 to 11
+// are optional: when the file ends before one of them, it is empty and `failed` stays false.
+// Double quotes around an item are removed, so a number written in quotes reads as that number.
 struct SettingsRead {
     bool failed = false;
     std::optional<double> reservedField;  // line 1
@@ -43,9 +43,11 @@ struct SettingsRead {
     std::optional<std::string> folder;    // line 3, the whole line
     std::optional<double> period;         // line 4
     std::vector<bool> days;               // line 5, Monday first, as far as read
-    std::optional<int> hour;              // line 6, 0..23
-    std::optional<double> minutes;        // line 7
-    std::optional<bool> schedulerOn;      // line 8
+    // Line 6, 0..23: any number reads as a whole number, halves to even, as line 9 does.
+    std::optional<int> hour;
+    // Line 7: the number as it stands; fractions are seconds ("30.5" is 30 min 30 s).
+    std::optional<double> minutes;
+    std::optional<bool> schedulerOn;  // line 8
     // Line 9, the close-after-run flag: any number reads, as a whole number (halves to even,
     // held within the 16-bit range); the box is checked only when that gives 1.
     std::optional<bool> closeAfterRun;
@@ -53,8 +55,11 @@ struct SettingsRead {
     // never reached).
     std::optional<GraphChoiceList> graphChoices;
     std::optional<bool> includePriorYears;  // line 11
-    // Line 12, written only when on: run a missed scheduled run as soon as possible.
+    // Line 12, written only when on (or when line 13 follows): run a missed scheduled run as
+    // soon as possible.
     std::optional<bool> catchUp;
+    // Line 13, written only when on: wake the computer for the run.
+    std::optional<bool> wakeForRuns;
 };
 
 // Parses the settings file's bytes; an absent file is a failure before line 1.
@@ -73,10 +78,12 @@ struct Settings {
     bool closeAfterRun = false;
     GraphChoiceList graphChoices{};
     bool includePriorYears = false;
-    bool catchUp = false;  // line 12 is written only when this is on
+    bool catchUp = false;      // line 12 is written only when this or wakeForRuns is on
+    bool wakeForRuns = false;  // line 13 is written only when this is on
 };
 
-// The eleven lines of cvrtinit.txt (twelve with catch-up on), CR LF.
+// The eleven lines of cvrtinit.txt, CR LF; twelve with catch-up on, thirteen with the wake-up
+// choice on.
 std::string FormatSettings(const Settings& settings);
 
 // The whole number stored for the period box: strict number, halves to even, 16-bit range.

@@ -32,6 +32,7 @@ ProgramState StateFromSettings(const SettingsRead& read, ProgramState state) {
         state.graphChoices = DefaultGraphChoices();
     }
     state.catchUpMissedRuns = read.catchUp.value_or(false);
+    state.wakeForRuns = read.wakeForRuns.value_or(false);
     return state;
 }
 
@@ -53,6 +54,7 @@ std::optional<Settings> SettingsFromControls(const ControlValues& controls,
     s.graphChoices = state.graphChoices;
     s.includePriorYears = controls.includePriorYears;
     s.catchUp = state.catchUpMissedRuns;
+    s.wakeForRuns = state.wakeForRuns;
     return s;
 }
 

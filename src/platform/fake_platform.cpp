@@ -87,6 +87,21 @@ void FakePlatform::ShowMessage(const std::string& text) {
     if (onMessage) onMessage(text);
 }
 
+void FakePlatform::KeepAwake(bool on) {
+    keepAwakeCalls.push_back(on);
+    keepingAwake = on;
+}
+
+bool FakePlatform::SetWakeTimer(const std::optional<ClockReading>& at) {
+    wakeTimerCalls.push_back(at);
+    if (at && !canWake) {
+        wakeTimer.reset();
+        return false;
+    }
+    wakeTimer = at;
+    return true;
+}
+
 bool FakePlatform::OpenTextFile(const std::string& path) {
     openedFiles.push_back(path);
     return openTextFileResult;

@@ -1,6 +1,7 @@
 #pragma once
 // Test double of the platform seam: records every call and lets a test set the clock.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class FakePlatform : public Platform {
     std::function<void(const std::string&)> onMessage;
     // Called from StartProgram before it returns (e.g. to look at the files a run wrote).
     std::function<void(const StartCall&)> onStart;
+    // KeepAwake and SetWakeTimer: every call in order, and the state they leave.
+    std::vector<bool> keepAwakeCalls;
+    bool keepingAwake = false;
+    std::vector<std::optional<ClockReading>> wakeTimerCalls;
+    std::optional<ClockReading> wakeTimer;
+    bool canWake = true;  // returned by SetWakeTimer when setting; false sets nothing
 
     // Sets the clock to a date and a time of day; the weekday is computed from the date. Time
     // passes: a clock set forward moves the elapsed-time clock on as far (one set back leaves it).
@@ -69,6 +76,8 @@ class FakePlatform : public Platform {
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override { waits.push_back(seconds); }
     char DecimalSeparator() override { return separator; }
+    void KeepAwake(bool on) override;
+    bool SetWakeTimer(const std::optional<ClockReading>& at) override;
 };
 
 }  // namespace corvane

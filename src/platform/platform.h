@@ -4,6 +4,7 @@
 // only through this interface, so that tests can put a double in its place.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ class Platform {
 
     // The user's decimal separator ('.' or ',').
     virtual char DecimalSeparator() = 0;
+
+    // Asks the system not to sleep (true) while a run's rovix.exe is running, or gives that
+    // request back (false). Where the system offers no way to ask, nothing happens.
+    virtual void KeepAwake(bool on) = 0;
+
+    // Sets the program's one wake-up timer to the local moment `at` (its date and seconds of
+    // the day), so that a sleeping computer resumes then; empty clears it. Each call replaces
+    // the timer set before. False when the system cannot wake the computer at a set time for
+    // this program (nothing is set then).
+    virtual bool SetWakeTimer(const std::optional<ClockReading>& at) = 0;
 };
 
 }  // namespace corvane

@@ -10,12 +10,14 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "platform/child_process.h"
+#include "platform/power.h"
 
 namespace corvane {
 
@@ -170,6 +172,19 @@ void QtPlatform::BlockingWait(double seconds) {
 char QtPlatform::DecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     return point == QLatin1String(",") ? ',' : '.';
+}
+
+void QtPlatform::KeepAwake(bool on) { power::KeepSystemAwake(on); }
+
+bool QtPlatform::SetWakeTimer(const std::optional<ClockReading>& at) {
+    if (!at) return power::SetSystemWakeTimer(std::nullopt);
+    // The local moment on the system's clock, as the system's timer counts it.
+    const QDateTime local(QDate(at->year, at->month, at->day),
+                          QTime::fromMSecsSinceStartOfDay(static_cast<int>(
+                              std::clamp(at->secondsOfDay, 0.0, 86399.999) * 1000)),
+                          Qt::LocalTime);
+    if (!local.isValid()) return false;
+    return power::SetSystemWakeTimer(local.toMSecsSinceEpoch());
 }
 
 }  // namespace corvane

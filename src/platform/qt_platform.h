@@ -21,6 +21,8 @@ class QtPlatform : public Platform {
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override;
     char DecimalSeparator() override;
+    void KeepAwake(bool on) override;
+    bool SetWakeTimer(const std::optional<ClockReading>& at) override;
 
     // Title of every message box.
     static constexpr const char* kMessageTitle = "Corvane-NB";

@@ -109,6 +109,11 @@ void RunScheduler::CheckMissedWindows(const WallTime& now) {
     if (catchUp) emit runDue(RunKind::CatchUp, recent.back());
 }
 
+std::optional<WallTime> RunScheduler::NextWindow() const {
+    if (!nextRunStart_) return std::nullopt;
+    return WallTime::FromWallSeconds(*nextRunStart_);
+}
+
 void RunScheduler::RefreshNextRun() {
     UpdateNextRun(WallTime::FromReading(platform_.Now()), false);
 }
@@ -117,12 +122,14 @@ void RunScheduler::RefreshNextRun() {
 // window it names has begun; a tick before then leaves it alone.
 void RunScheduler::UpdateNextRun(const WallTime& now, bool onlyOnceBegun) {
     if (onlyOnceBegun && nextRunStart_ && now.WallSeconds() < *nextRunStart_) return;
+    const std::optional<double> before = nextRunStart_;
     nextRunStart_.reset();
     if (on_) {
         if (const std::optional<WallTime> next = NextScheduledWindow(now, schedule_, &gate_)) {
             nextRunStart_ = next->WallSeconds();
         }
     }
+    if (nextRunStart_ != before) emit nextWindowChanged();
     const QString text = QString::fromStdString(corvane::NextRunText(now, schedule_, on_, &gate_));
     if (text == nextRunText_) return;
     nextRunText_ = text;

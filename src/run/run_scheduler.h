@@ -53,6 +53,8 @@ class RunScheduler : public QObject {
     // The next-run text for this moment, computed again.
     void RefreshNextRun();
     const QString& NextRunText() const { return nextRunText_; }
+    // The window the next-run text names; empty while OFF or when no window comes.
+    std::optional<WallTime> NextWindow() const;
 
   signals:
     // Every scheduler tick, before anything else it does.
@@ -64,6 +66,8 @@ class RunScheduler : public QObject {
     // latest follows as runDue.
     void windowsMissed(const RunRecord& span, bool caughtUp);
     void nextRunTextChanged();
+    // The window NextWindow gives changed.
+    void nextWindowChanged();
     void switched(bool on);
 
   private:

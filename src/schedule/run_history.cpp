@@ -1,12 +1,14 @@
 #include "schedule/run_history.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <unordered_map>
 
 #include "core/file_io.h"
+#include "schedule/missed_span.h"
 #include "schedule/run_log.h"
 #include "schedule/run_log_scan.h"
 
@@ -169,12 +171,21 @@ std::string OutcomeText(const RunRecord& r) {
     return {};
 }
 
-HistorySummary Summarize(const std::vector<HistoryRow>& rows, const WallTime& now, int days) {
+HistorySummary Summarize(const std::vector<HistoryRow>& rows, const WallTime& now, int days,
+                         const std::array<bool, 7>& dayChecked) {
     HistorySummary s;
     s.days = days;
     const double last = now.WallSeconds();
     const double first = last - 86400.0 * days;
     for (const HistoryRow& row : rows) {
+        const RunRecord& r = row.record;
+        if (r.outcome == RunOutcome::Missed && r.windowCount > 1) {
+            // One line may stand for several windows passed in one step, not all in the period.
+            const std::int64_t inside =
+                SpanWindowsWithin(r.firstWindow, r.when, r.windowCount, first, last, dayChecked);
+            s.missed = static_cast<int>(std::min<std::int64_t>(s.missed + inside, INT_MAX));
+            continue;
+        }
         const double at = row.record.when.WallSeconds();
         if (at <= first || at > last) continue;
         switch (VerdictOf(row.record)) {
@@ -191,8 +202,7 @@ HistorySummary Summarize(const std::vector<HistoryRow>& rows, const WallTime& no
                 ++s.notMade;
                 break;
             case RowVerdict::Missed:
-                // One line may stand for several windows passed in one step.
-                s.missed += static_cast<int>(std::max<std::int64_t>(row.record.windowCount, 1));
+                ++s.missed;
                 break;
         }
     }

@@ -2,6 +2,7 @@
 // The run history: every run and missed window the run log holds, one row each, for the Run
 // History window. A run's start line and its end line (joined by task number) make one row.
 // Lines the log never writes (foreign, torn or garbled ones) are counted, not shown.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ inline bool IsProblem(const RunRecord& record) {
 // 0 s".
 std::string OutcomeText(const RunRecord& record);
 
+inline constexpr std::array<bool, 7> kEveryDay{true, true, true, true, true, true, true};
+
 struct HistorySummary {
     int days = 30;
     int finished = 0;
@@ -64,8 +67,11 @@ struct HistorySummary {
     int endNotLogged = 0;
 };
 
-// The rows whose moment lies in the `days` days up to `now` (within (now - days, now]).
-HistorySummary Summarize(const std::vector<HistoryRow>& rows, const WallTime& now, int days = 30);
+// The rows whose moment lies in the `days` days up to `now` (within (now - days, now]). A line
+// for several missed windows counts those of its windows that lie inside, found from the checked
+// weekdays of the schedule (Monday first) as SpanWindowsWithin says.
+HistorySummary Summarize(const std::vector<HistoryRow>& rows, const WallTime& now, int days = 30,
+                         const std::array<bool, 7>& dayChecked = kEveryDay);
 
 // "Last 30 days: 28 runs finished, 1 failed, 1 window missed", then ", 1 not made" and ", 1 end
 // not logged" when there are such rows.

@@ -148,6 +148,15 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
     EXPECT_TRUE(controller->CatchUpMissedRuns());
     controller->SetCatchUpMissedRuns(false);
     EXPECT_FALSE(catchUp->isChecked());
+
+    QAction* wake = window->findChild<QAction*>("wakeForRuns");
+    ASSERT_NE(wake, nullptr);
+    EXPECT_EQ(wake->text(), "Wake the computer for the run");
+    EXPECT_FALSE(wake->isChecked());
+    wake->trigger();
+    EXPECT_TRUE(controller->WakeForRuns());
+    controller->SetWakeForRuns(false);
+    EXPECT_FALSE(wake->isChecked());
 }
 
 TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {

@@ -111,11 +111,11 @@ TEST(SettingsFile, FailureKeepsWhatWasReadBeforeIt) {
         std::size_t days;
         bool minutes;
     } cases[] = {
-        {"0\r\nBoise\r\n", 0, false},                                    // ends before line 4
-        {"0\r\nBoise\r\nc:\\fc\r\nabc\r\n", 0, false},                   // malformed period
-        {"0\r\nB\r\nc\r\n45\r\n1,1,2,1,1,1,1\r\n3\r\n5\r\n", 2, false},  // box state 2
-        {"0\r\nB\r\nc\r\n45\r\n1,1,1\r\n3\r\n5\r\n", 3, false},          // items missing
-        {"0\r\nB\r\nc\r\n45\r\n1,1,1,1,1,1,1\r\n2.5\r\n5\r\n", 7, false},
+        {"0\r\nBoise\r\n", 0, false},                                        // ends before line 4
+        {"0\r\nBoise\r\nc:\\fc\r\nabc\r\n", 0, false},                       // malformed period
+        {"0\r\nB\r\nc\r\n45\r\n1,1,2,1,1,1,1\r\n3\r\n5\r\n", 2, false},      // box state 2
+        {"0\r\nB\r\nc\r\n45\r\n1,1,1\r\n3\r\n5\r\n", 3, false},              // items missing
+        {"0\r\nB\r\nc\r\n45\r\n1,1,1,1,1,1,1\r\n23.5\r\n5\r\n", 7, false},   // hour 24
         {"0\r\nB\r\nc\r\n45\r\n1,1,1,1,1,1,1\r\n2\r\n5\r\n7\r\n", 7, true},  // SchedulerOn 7
         {"0\r\nB\r\nc\r\n45\r\n1,1,1,1,1,1,1\r\n2\r\n5\r\n0\r\n0\r\n180,1\r\n", 7, true},
     };

@@ -51,6 +51,8 @@ TEST(SettingsModel, FilesReadWholeAreWrittenBackUnchanged) {
         SettingsText{.site = "  St. \"Paul\", MN \xE9\x80", .folder = "\"c:\\nubra, old\""}.Bytes(),
         SettingsText{.period = "-32768", .hour = "17", .minutes = "-5"}.Bytes(),
         SettingsText{.schedulerOn = true, .catchUp = true}.Bytes(),
+        SettingsText{.wakeForRuns = true}.Bytes(),
+        SettingsText{.schedulerOn = true, .catchUp = true, .wakeForRuns = true}.Bytes(),
     };
     for (const std::string& bytes : files) {
         SCOPED_TRACE(bytes);
@@ -81,8 +83,10 @@ TEST(SettingsModel, OtherFilesAreWrittenBackInTheProgramsForm) {
         {SettingsText{.period = "30.5", .minutes = "15.50"}.Bytes(),
          SettingsText{.period = "30", .minutes = "15.5"}.Bytes()},
         {SettingsText{.period = "31.5"}.Bytes(), SettingsText{.period = "32"}.Bytes()},
-        // A catch-up line other than 1 is off and not written.
+        // A catch-up or wake-up line other than 1 is off and not written.
         {ordinary.Bytes() + "0\r\n", ordinary.Bytes()},
+        {ordinary.Bytes() + "0\r\n0\r\n", ordinary.Bytes()},
+        {ordinary.Bytes() + "1\r\nyes\r\n", SettingsText{.catchUp = true}.Bytes()},
         {ordinary.Bytes(12, "\n"), ordinary.Bytes()},
         // Reading stops at an hour of 24: what came before it stays, the rest is the design's,
         // and the graph window's choices stay unset.
@@ -142,6 +146,53 @@ TEST(SettingsModel, CloseAfterRunBoxFollowsLineNineOnlyWhenReadingSucceeds) {
         SCOPED_TRACE(c.bytes);
         EXPECT_EQ(ControlsFromSettings(ParseSettings(c.bytes), checked).closeAfterRun, c.box);
     }
+}
+
+// What start-up makes of the hour line (6) and the minutes line (7) of a file that stores the
+// scheduler ON. The hour is a whole number 0..23: any number reads, rounded as line 9's flag is
+// (halves to even), and one outside 0..23 after rounding, or no number at all, ends the reading:
+// the first-use message, the design's hour and the scheduler OFF. The minutes are a number as it
+// stands, fractions being seconds and values past 59 running into the next hour; no number at
+// all ends the reading likewise.
+TEST(SettingsModel, HourAndMinutesLinesReadAsNumbers) {
+    struct Case {
+        const char* text;
+        bool firstUse;
+        int hour;             // the hour selected
+        const char* minutes;  // the minutes box
+    };
+    const Case hourLine[] = {
+        {" 3", false, 3, "30"},      {"+3", false, 3, "30"},    {"03", false, 3, "30"},
+        {"3.0", false, 3, "30"},     {"17.4", false, 17, "30"}, {"2.5", false, 2, "30"},
+        {"3.5", false, 4, "30"},     {"-0.4", false, 0, "30"},  {"23.4", false, 23, "30"},
+        {"\"17\"", false, 17, "30"}, {"23.5", true, 0, "30"},   {"24", true, 0, "30"},
+        {"-0.6", true, 0, "30"},     {"1e9", true, 0, "30"},    {"", true, 0, "30"},
+        {"abc", true, 0, "30"},      {"17 h", true, 0, "30"},
+    };
+    const Case minutesLine[] = {
+        {" 3", false, 2, "3"},     {"+3", false, 2, "3"},      {"03", false, 2, "3"},
+        {"3.0", false, 2, "3"},    {"17.4", false, 2, "17.4"}, {"2.5", false, 2, "2.5"},
+        {"-0.4", false, 2, "-.4"}, {"24", false, 2, "24"},     {"75", false, 2, "75"},
+        {"", true, 2, "30"},       {"abc", true, 2, "30"},     {"30 min", true, 2, "30"},
+    };
+    const auto check = [](const std::string& bytes, const Case& c) {
+        SCOPED_TRACE(bytes);
+        const SettingsRead read = ParseSettings(bytes);
+        const ControlValues controls = ControlsFromSettings(read, ControlValues{});
+        EXPECT_EQ(read.failed, c.firstUse);
+        EXPECT_EQ(controls.hour, c.hour);
+        EXPECT_EQ(controls.minutesText, QString::fromLatin1(c.minutes));
+        EXPECT_EQ(StateFromSettings(read, ProgramState{}).schedulerOn, !c.firstUse);
+    };
+    for (const Case& c : hourLine) {
+        check(SettingsText{.hour = c.text, .schedulerOn = true}.Bytes(), c);
+    }
+    for (const Case& c : minutesLine) {
+        check(SettingsText{.minutes = c.text, .schedulerOn = true}.Bytes(), c);
+    }
+    // Close Program writes the hour that was selected.
+    EXPECT_EQ(*WrittenBack(SettingsText{.hour = "17.4"}.Bytes()),
+              SettingsText{.hour = "17"}.Bytes());
 }
 
 // The boxes are saved as Close Program reads them: the period strictly (with the user's decimal

@@ -186,6 +186,52 @@ TEST(Summarize, CountsTheRowsOfTheLastThirtyDays) {
               "Last 30 days: 0 runs finished, 0 failed, 6 windows missed");
 }
 
+// A line for several missed windows whose span the summary's period cuts counts only the
+// windows inside the period. Its windows are the checked weekdays of the schedule at that time
+// of day when they account for the line; otherwise they are taken as evenly spread.
+TEST(Summarize, CountsOnlyTheWindowsOfASpanInsideThePeriod) {
+    // Tuesday 16 to Friday 19 February, every day.
+    const std::string daily =
+        "2021-02-20 09:00:00  scheduled windows 2021-02-16 02:30:00 to 2021-02-19 02:30:00 "
+        "missed (4 windows, the program was not running)";
+    // Thursday 11 to Tuesday 16 February on weekdays: Thu, Fri, Mon, Tue.
+    const std::string weekdays =
+        "2021-02-17 09:00:00  scheduled windows 2021-02-11 02:30:00 to 2021-02-16 02:30:00 "
+        "missed (4 windows, the program was not running)";
+    const std::array<bool, 7> mondayToFriday{true, true, true, true, true, false, false};
+    const std::array<bool, 7> weekend{false, false, false, false, false, true, true};
+    const struct {
+        const char* name;
+        const std::string& line;
+        const char* now;  // the period is the 30 days up to it
+        std::array<bool, 7> days;
+        int missed;
+    } cases[] = {
+        {"period begins after 17 Feb 12:00", daily, "2021-03-19 12:00:00", kEveryDay, 2},
+        {"a window at the edge is outside", daily, "2021-03-19 02:30:00", kEveryDay, 2},
+        {"one second later it is inside", daily, "2021-03-19 02:29:59", kEveryDay, 3},
+        {"the whole span inside", daily, "2021-02-20 09:00:00", kEveryDay, 4},
+        {"only the last window inside", daily, "2021-03-21 00:00:00", kEveryDay, 1},
+        {"the whole span before", daily, "2021-03-21 02:30:00", kEveryDay, 0},
+        // A schedule that no longer explains the line: its windows evenly spread, which for a
+        // daily line are its days.
+        {"daily span, schedule changed since", daily, "2021-03-19 12:00:00", weekend, 2},
+        // The period begins Friday 12 Feb 12:00: Monday and Tuesday are inside.
+        {"weekdays, from the schedule", weekdays, "2021-03-14 12:00:00", mondayToFriday, 2},
+        {"weekdays, period from Sunday", weekdays, "2021-03-16 12:00:00", mondayToFriday, 2},
+        {"weekdays, period from Tuesday", weekdays, "2021-03-18 00:00:00", mondayToFriday, 1},
+        // The schedule no longer explains the line: four windows evenly over five days, at
+        // 0, 1 2/3, 3 1/3 and 5 days; the period begins at 1.4 days.
+        {"weekdays, schedule changed", weekdays, "2021-03-14 12:00:00", weekend, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunHistory history = ReadRunHistory("", Log({c.line}));
+        ASSERT_EQ(history.rows.size(), 1u);
+        EXPECT_EQ(Summarize(history.rows, *ParseTimestamp(c.now), 30, c.days).missed, c.missed);
+    }
+}
+
 TEST(VerdictOf, ProblemsAreEverythingButFinishedAndRunning) {
     const RunHistory history =
         ReadRunHistory("", Log({kStart1, kEnd1, kStart2, kEnd2, kCrashStart, kCrashEnd, kMissed,
