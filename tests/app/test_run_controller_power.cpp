@@ -90,6 +90,7 @@ TEST_F(PowerTest, AwakeUntilTheLastRovixEndsOrTheProgramEnds) {
     Start({});
     controller->RunImmediately();
     platform.nextTaskId = 4243;
+    platform.answerYes = true;  // a second rovix.exe beside the first, when asked
     controller->RunImmediately();
     ASSERT_EQ(platform.running.size(), 2u);
     ASSERT_TRUE(platform.EndProgram(4242, false, 0));
