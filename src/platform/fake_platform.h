@@ -26,6 +26,7 @@ class FakePlatform : public Platform {
     std::int64_t nextTaskId = 4242;  // returned by StartProgram (0 = start fails)
     bool openTextFileResult = true;
     char separator = '.';
+    int codePage = 1252;         // returned by FileCodePage
     std::string startProblem;    // returned by StartProblem
     bool hasScriptHost = false;  // returned by HasScriptHost
     std::vector<StartCall> starts;
@@ -54,6 +55,7 @@ class FakePlatform : public Platform {
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override { waits.push_back(seconds); }
     char DecimalSeparator() override { return separator; }
+    int FileCodePage() override { return codePage; }
 };
 
 }  // namespace corvane

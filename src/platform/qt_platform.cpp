@@ -14,7 +14,12 @@
 #include <thread>
 #include <utility>
 
+#include "core/code_page.h"
 #include "platform/child_process.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace corvane {
 
@@ -141,6 +146,17 @@ void QtPlatform::BlockingWait(double seconds) {
 char QtPlatform::DecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     return point == QLatin1String(",") ? ',' : '.';
+}
+
+int QtPlatform::FileCodePage() {
+#ifdef _WIN32
+    return static_cast<int>(GetACP());
+#else
+    // Linux has no ANSI code page: files from a Windows desktop are most often in 1252.
+    bool ok = false;
+    const int codePage = qEnvironmentVariable(kCodePageVariable).trimmed().toInt(&ok, 10);
+    return ok && codePage > 0 ? codePage : kWesternCodePage;
+#endif
 }
 
 }  // namespace corvane
