@@ -1,25 +1,34 @@
 #pragma once
-// The site name and the folder go to the settings file and to rovix.exe as texts of the
-// system's single-byte code page: every byte read from the settings file comes back unchanged,
-// whatever it is, and a typed character is written as its single byte.
+// The site name and the folder go to the settings file and to rovix.exe as texts of the system's
+// code page (the platform seam's FileCodePage: Windows' ANSI code page). Every byte read from the
+// settings file comes back unchanged, whatever it is, and a typed character is written as its
+// bytes in that code page; one the code page cannot hold is refused before anything is written.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <string>
+
+#include "core/code_page.h"
 
 namespace corvane {
 
-inline QString FromFileText(const std::string& bytes) { return QString::fromLatin1(bytes); }
-inline std::string ToFileText(const QString& text) { return text.toLatin1().toStdString(); }
+inline QString FromFileText(const std::string& bytes, int codePage) {
+    const std::u16string text = DecodeCodePage(bytes, codePage);
+    // Unit for unit: no byte order mark is taken away, no lone surrogate replaced.
+    return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
+}
 
-// The characters of `text` that have no single byte in the files ("Ł, ź"), each named once,
-// separated by ", "; empty when the whole text can be written.
-inline QString CharactersOutsideFileText(const QString& text) {
+// A character the code page cannot hold becomes '?': refuse it first (CharactersOutsideFileText).
+inline std::string ToFileText(const QString& text, int codePage) {
+    return EncodeCodePage(text.toStdU16String(), codePage);
+}
+
+// The characters of `text` that the code page cannot hold ("Ł, ź"), each named once, separated by
+// ", "; empty when the whole text can be written.
+inline QString CharactersOutsideFileText(const QString& text, int codePage) {
     QStringList found;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QString c = text.mid(i, 1);
-        if (text[i].isHighSurrogate() && i + 1 < text.size()) c = text.mid(i++, 2);
-        if (c.size() == 1 && c[0].unicode() <= 0xFF) continue;
-        if (!found.contains(c)) found << c;
+    for (const std::u16string& c : CharactersOutsideCodePage(text.toStdU16String(), codePage)) {
+        found << QStringView(c.data(), static_cast<qsizetype>(c.size())).toString();
     }
     return found.join(QStringLiteral(", "));
 }

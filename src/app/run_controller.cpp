@@ -118,10 +118,11 @@ void RunController::SelectHour(int hour) {
 }
 
 std::string RunController::NameRefusal() const {
+    const int codePage = platform_.FileCodePage();
     for (const auto& [what, text] :
          {std::pair<const char*, const QString&>{"site name", controls_.siteName},
           {"folder", controls_.folder}}) {
-        const QString unwritable = CharactersOutsideFileText(text);
+        const QString unwritable = CharactersOutsideFileText(text, codePage);
         if (unwritable.isEmpty()) continue;
         return std::string("The ") + what + " \"" + text.toStdString() +
                "\" holds characters that the program's files cannot hold: " +
@@ -172,8 +173,9 @@ RunInputs RunController::InputsFromControls() const {
     inputs.boxes = {controls_.yearText.toStdString(), controls_.monthText.toStdString(),
                     controls_.dayText.toStdString(), controls_.periodText.toStdString()};
     if (inputs.nameRefusal.empty()) {
-        inputs.folder = ToFileText(controls_.folder);
-        inputs.siteName = ToFileText(controls_.siteName);
+        const int codePage = platform_.FileCodePage();
+        inputs.folder = ToFileText(controls_.folder, codePage);
+        inputs.siteName = ToFileText(controls_.siteName, codePage);
     }
     inputs.includePriorYears = controls_.includePriorYears;
     return inputs;

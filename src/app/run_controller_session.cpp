@@ -48,7 +48,7 @@ bool RunController::ReadStartUpFiles() {
     RefreshDateAndClock(platform_.Now());
 
     const SettingsRead read = ParseSettings(ReadFileStart(kSettingsFile, kLongestSettingsFile));
-    controls_ = ControlsFromSettings(read, controls_);
+    controls_ = ControlsFromSettings(read, controls_, platform_.FileCodePage());
     state_ = StateFromSettings(read, state_);
     emit controlsReplaced();
 
@@ -108,8 +108,8 @@ void RunController::AccountForWindowsAtStartUp() {
 
 bool RunController::CloseProgram() {
     if (ended_) return true;
-    const std::optional<Settings> settings =
-        SettingsFromControls(controls_, state_, platform_.DecimalSeparator());
+    const std::optional<Settings> settings = SettingsFromControls(
+        controls_, state_, platform_.DecimalSeparator(), platform_.FileCodePage());
     if (!settings) {
         ShowMessage("The length of the analysis period (\"" + controls_.periodText.toStdString() +
                     "\") must be a whole number of days from -32768 to 32767. Please correct it; "

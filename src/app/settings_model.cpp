@@ -11,9 +11,9 @@ QString BoxText(double value) { return QString::fromStdString(NumberText(value))
 
 }  // namespace
 
-ControlValues ControlsFromSettings(const SettingsRead& read, ControlValues controls) {
-    if (read.siteName) controls.siteName = FromFileText(*read.siteName);
-    if (read.folder) controls.folder = FromFileText(*read.folder);
+ControlValues ControlsFromSettings(const SettingsRead& read, ControlValues controls, int codePage) {
+    if (read.siteName) controls.siteName = FromFileText(*read.siteName, codePage);
+    if (read.folder) controls.folder = FromFileText(*read.folder, codePage);
     controls.periodText = read.period ? BoxText(*read.period) : QString();
     for (std::size_t i = 0; i < read.days.size(); ++i) controls.dayChecked[i] = read.days[i];
     if (read.hour) controls.hour = *read.hour;
@@ -37,14 +37,15 @@ ProgramState StateFromSettings(const SettingsRead& read, ProgramState state) {
 }
 
 std::optional<Settings> SettingsFromControls(const ControlValues& controls,
-                                             const ProgramState& state, char separator) {
+                                             const ProgramState& state, char separator,
+                                             int codePage) {
     const std::optional<int> period =
         PeriodForSettings(controls.periodText.toStdString(), separator);
     if (!period) return std::nullopt;
     Settings s;
     s.reservedField = state.reservedField;
-    s.siteName = ToFileText(controls.siteName);
-    s.folder = ToFileText(controls.folder);
+    s.siteName = ToFileText(controls.siteName, codePage);
+    s.folder = ToFileText(controls.folder, codePage);
     s.period = *period;
     s.days = controls.dayChecked;
     s.hour = controls.hour;

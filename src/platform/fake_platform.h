@@ -28,6 +28,7 @@ class FakePlatform : public Platform {
     std::int64_t nextTaskId = 4242;  // returned by StartProgram (0 = start fails)
     bool openTextFileResult = true;
     char separator = '.';
+    int codePage = 1252;         // returned by FileCodePage
     std::string startProblem;    // returned by StartProblem
     bool hasScriptHost = false;  // returned by HasScriptHost
     std::vector<StartCall> starts;
@@ -78,6 +79,7 @@ class FakePlatform : public Platform {
     char DecimalSeparator() override { return separator; }
     void KeepAwake(bool on) override;
     bool SetWakeTimer(const std::optional<ClockReading>& at) override;
+    int FileCodePage() override { return codePage; }
 };
 
 }  // namespace corvane

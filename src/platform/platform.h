@@ -1,7 +1,8 @@
 #pragma once
 // The one seam between the program and the operating system. Windows and handlers reach the
-// clock, other programs, message boxes, the system's text viewer and the user's number settings
-// only through this interface, so that tests can put a double in its place.
+// clock, other programs, message boxes, the system's text viewer, the user's number settings and
+// the code page of text files only through this interface, so that tests can put a double in its
+// place.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -80,6 +81,13 @@ class Platform {
     // the timer set before. False when the system cannot wake the computer at a set time for
     // this program (nothing is set then).
     virtual bool SetWakeTimer(const std::optional<ClockReading>& at) = 0;
+
+    // The code page of the text in the program's files (the site name and the folder in
+    // cvrtinit.txt and cvrt.txt), as Windows numbers them: on Windows the ANSI code page
+    // (GetACP: 1252 in Western Europe, 1250 in Central Europe, ...); elsewhere the number in the
+    // environment variable CORVANE_CODE_PAGE, or 1252 when it holds none. core/code_page.h
+    // converts with it (and says what it does with a code page it has no table for).
+    virtual int FileCodePage() = 0;
 };
 
 }  // namespace corvane

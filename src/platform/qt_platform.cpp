@@ -16,8 +16,13 @@
 #include <thread>
 #include <utility>
 
+#include "core/code_page.h"
 #include "platform/child_process.h"
 #include "platform/power.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace corvane {
 
@@ -185,6 +190,17 @@ bool QtPlatform::SetWakeTimer(const std::optional<ClockReading>& at) {
                           Qt::LocalTime);
     if (!local.isValid()) return false;
     return power::SetSystemWakeTimer(local.toMSecsSinceEpoch());
+}
+
+int QtPlatform::FileCodePage() {
+#ifdef _WIN32
+    return static_cast<int>(GetACP());
+#else
+    // Linux has no ANSI code page: files from a Windows desktop are most often in 1252.
+    bool ok = false;
+    const int codePage = qEnvironmentVariable(kCodePageVariable).trimmed().toInt(&ok, 10);
+    return ok && codePage > 0 ? codePage : kWesternCodePage;
+#endif
 }
 
 }  // namespace corvane

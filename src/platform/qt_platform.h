@@ -1,7 +1,7 @@
 #pragma once
 // The platform seam on Qt: QDateTime/QLocale for the clock, child processes that outlive this
 // one for other programs (argument list, no shell; see child_process.h), QMessageBox,
-// QDesktopServices.
+// QDesktopServices; on Windows GetACP for the code page of text files.
 #include "platform/platform.h"
 
 namespace corvane {
@@ -23,6 +23,10 @@ class QtPlatform : public Platform {
     char DecimalSeparator() override;
     void KeepAwake(bool on) override;
     bool SetWakeTimer(const std::optional<ClockReading>& at) override;
+    int FileCodePage() override;
+
+    // Where a system without an ANSI code page (Linux) is told the code page of its files.
+    static constexpr const char* kCodePageVariable = "CORVANE_CODE_PAGE";
 
     // Title of every message box.
     static constexpr const char* kMessageTitle = "Corvane-NB";

@@ -172,26 +172,27 @@ TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
     }
 }
 
-// A name the single-byte files cannot hold is refused by every operation that would write it,
-// and nothing is written.
-TEST_F(RunControllerTest, NamesOutsideTheFilesCodePageAreRefusedNotMangled) {
+// A name the system's code page cannot hold is refused by every operation that would write it,
+// and nothing is written; what the code page holds is written in it.
+TEST_F(RunControllerTest, NamesOutsideTheSystemsCodePageAreRefusedNotMangled) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(testkit::SettingsText{.site = "Montr\xe9"
-                                        "al"}
-              .Bytes());
-    EXPECT_EQ(controller->Controls().siteName, QString::fromUtf8("Montréal"));
-    const std::string saved = Dir::Read("cvrtinit.txt");
     struct Case {
+        int codePage;
         const char* site;
         const char* folder;
         const char* named;  // in the message
     } cases[] = {
-        {"Łódź", "c:\\fc", "Ł, ź"},
-        {"Atlanta", "d:\\prognozy\\Łódź", "Ł, ź"},
-        {"Oslo 😀", "c:\\fc", "😀"},
+        {1252, "Łódź", "c:\\fc", "Ł, ź"}, {1252, "Atlanta", "d:\\prognozy\\Łódź", "Ł, ź"},
+        {1252, "Oslo 😀", "c:\\fc", "😀"},  {1250, "Ñuñoa", "c:\\fc", "Ñ, ñ"},
+        {1250, "Oslo 😀", "c:\\fc", "😀"},  {1251, "Łódź", "c:\\fc", "Ł, ó, ź"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.site);
+        SCOPED_TRACE(std::to_string(c.codePage) + " " + c.site + " " + c.folder);
+        platform.codePage = c.codePage;
+        Start(testkit::SettingsText{.site = "Montr\xe9"
+                                            "al"}
+                  .Bytes());
+        const std::string saved = Dir::Read("cvrtinit.txt");
         controller->EditControls([&](ControlValues& v) {
             v.siteName = QString::fromUtf8(c.site);
             v.folder = QString::fromUtf8(c.folder);
@@ -202,20 +203,54 @@ TEST_F(RunControllerTest, NamesOutsideTheFilesCodePageAreRefusedNotMangled) {
         EXPECT_FALSE(controller->CloseProgram());
         ASSERT_EQ(platform.messages.size(), 3u);
         for (const std::string& m : platform.messages) {
-            EXPECT_NE(m.find(c.named), std::string::npos) << m;
+            EXPECT_NE(m.find(std::string("cannot hold: ") + c.named + ". "), std::string::npos)
+                << m;
         }
         EXPECT_TRUE(platform.starts.empty());
         EXPECT_FALSE(Dir::Exists("cvrt.txt"));
         EXPECT_FALSE(controller->SchedulerOn());
         EXPECT_EQ(Dir::Read("cvrtinit.txt"), saved);
     }
-    // A Latin-1 name is written as its bytes.
-    controller->EditControls([](ControlValues& v) {
-        v.siteName = QString::fromUtf8("Zürich");
-        v.folder = "c:\\fc";
-    });
-    EXPECT_TRUE(controller->CloseProgram());
-    EXPECT_EQ(Dir::Read("cvrtinit.txt").substr(0, 11), "0\r\nZ\xfcrich\r\n");
+}
+
+TEST_F(RunControllerTest, NamesAreWrittenInTheSystemsCodePage) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    struct Case {
+        int codePage;
+        const char* site;    // UTF-8
+        const char* folder;  // UTF-8
+        const char* bytes;   // the site name and the folder as cvrtinit.txt holds them
+    } cases[] = {
+        {1252, "Zürich", "c:\\fc", "Z\xfcrich\r\nc:\\fc\r\n"},
+        // Refused before bytes 0x80-0x9F were read as 1252.
+        {1252, "Šibenik € O’Hare", "c:\\œuvre", "\x8aibenik \x80 O\x92Hare\r\nc:\\\x9cuvre\r\n"},
+        {1250, "Łódź €", "d:\\prognozy\\Łódź",
+         "\xa3\xf3\x64\x9f \x80\r\nd:\\prognozy\\\xa3\xf3\x64\x9f\r\n"},
+        {1251, "Москва", "c:\\fc", "\xcc\xee\xf1\xea\xe2\xe0\r\nc:\\fc\r\n"},
+        {65001, "Łódź 😀", "c:\\fc", "\xc5\x81\xc3\xb3\x64\xc5\xba \xf0\x9f\x98\x80\r\nc:\\fc\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " " + c.site);
+        platform.codePage = c.codePage;
+        Start(testkit::SettingsText{}.Bytes());
+        controller->EditControls([&](ControlValues& v) {
+            v.siteName = QString::fromUtf8(c.site);
+            v.folder = QString::fromUtf8(c.folder);
+        });
+        platform.messages.clear();
+        controller->RunImmediately();  // cvrt.txt: the folder, then the site name
+        const std::string bytes = c.bytes;
+        const std::size_t siteEnd = bytes.find("\r\n") + 2;
+        EXPECT_EQ(Dir::Read("cvrt.txt").substr(0, bytes.size()),
+                  bytes.substr(siteEnd) + bytes.substr(0, siteEnd));
+        EXPECT_TRUE(controller->CloseProgram());
+        EXPECT_EQ(Dir::Read("cvrtinit.txt").substr(3, bytes.size()), bytes);
+        EXPECT_TRUE(platform.messages.empty());
+        // Read back as they were typed.
+        Start(Dir::Read("cvrtinit.txt"));
+        EXPECT_EQ(controller->Controls().siteName, QString::fromUtf8(c.site));
+        EXPECT_EQ(controller->Controls().folder, QString::fromUtf8(c.folder));
+    }
 }
 
 TEST_F(RunControllerTest, TestButtonKeepsTheAveragesAndShowsTheReport) {

@@ -13,11 +13,11 @@ using testkit::SettingsText;
 // What Close Program writes after a start-up that read `bytes` (nothing read: no file) over the
 // design's controls, when nothing was changed in between.
 std::optional<std::string> WrittenBack(const std::optional<std::string>& bytes,
-                                       char separator = '.') {
+                                       char separator = '.', int codePage = 1252) {
     const SettingsRead read = ParseSettings(bytes);
     const std::optional<Settings> settings =
-        SettingsFromControls(ControlsFromSettings(read, ControlValues{}),
-                             StateFromSettings(read, ProgramState{}), separator);
+        SettingsFromControls(ControlsFromSettings(read, ControlValues{}, codePage),
+                             StateFromSettings(read, ProgramState{}), separator, codePage);
     if (!settings) return std::nullopt;
     return FormatSettings(*settings);
 }
@@ -56,7 +56,33 @@ TEST(SettingsModel, FilesReadWholeAreWrittenBackUnchanged) {
     };
     for (const std::string& bytes : files) {
         SCOPED_TRACE(bytes);
-        EXPECT_EQ(WrittenBack(bytes), bytes);
+        for (int codePage : {1252, 1250, 1251, 1253, 874, 65001, 932}) {
+            SCOPED_TRACE(codePage);
+            EXPECT_EQ(WrittenBack(bytes, '.', codePage), bytes);
+        }
+    }
+}
+
+// The names are read in the system's code page: the same bytes are another text under another
+// code page, and come back as they were under each.
+TEST(SettingsModel, NamesAreReadAndWrittenInTheCodePage) {
+    const std::string bytes =
+        SettingsText{.site = "\xA3\xF3\x64\x9F", .folder = "d:\\\x8Aibenik"}.Bytes();
+    const struct {
+        int codePage;
+        const char* site;  // UTF-8
+        const char* folder;
+    } cases[] = {
+        {1250, "Łódź", "d:\\Šibenik"},
+        {1252, "£ódŸ", "d:\\Šibenik"},
+        {1251, "Јуdџ", "d:\\Љibenik"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        const ControlValues read = ControlsFromSettings(ParseSettings(bytes), {}, c.codePage);
+        EXPECT_EQ(read.siteName, QString::fromUtf8(c.site));
+        EXPECT_EQ(read.folder, QString::fromUtf8(c.folder));
+        EXPECT_EQ(WrittenBack(bytes, '.', c.codePage), bytes);
     }
 }
 
@@ -107,7 +133,7 @@ TEST(SettingsModel, NoFileLeavesTheDesignAndAnEmptyPeriodThatCannotBeSaved) {
     const SettingsRead none = ParseSettings(std::nullopt);
     ControlValues design;
     design.closeAfterRun = true;  // a failed reading leaves the box as it is
-    const ControlValues c = ControlsFromSettings(none, design);
+    const ControlValues c = ControlsFromSettings(none, design, 1252);
     EXPECT_EQ(c.siteName, "Atlanta");
     EXPECT_EQ(c.folder, "c:\\nubra");
     EXPECT_EQ(c.periodText, "");
@@ -144,7 +170,7 @@ TEST(SettingsModel, CloseAfterRunBoxFollowsLineNineOnlyWhenReadingSucceeds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
-        EXPECT_EQ(ControlsFromSettings(ParseSettings(c.bytes), checked).closeAfterRun, c.box);
+        EXPECT_EQ(ControlsFromSettings(ParseSettings(c.bytes), checked, 1252).closeAfterRun, c.box);
     }
 }
 
@@ -178,7 +204,7 @@ TEST(SettingsModel, HourAndMinutesLinesReadAsNumbers) {
     const auto check = [](const std::string& bytes, const Case& c) {
         SCOPED_TRACE(bytes);
         const SettingsRead read = ParseSettings(bytes);
-        const ControlValues controls = ControlsFromSettings(read, ControlValues{});
+        const ControlValues controls = ControlsFromSettings(read, ControlValues{}, 1252);
         EXPECT_EQ(read.failed, c.firstUse);
         EXPECT_EQ(controls.hour, c.hour);
         EXPECT_EQ(controls.minutesText, QString::fromLatin1(c.minutes));
@@ -202,14 +228,14 @@ TEST(SettingsModel, BoxesAreSavedAsCloseProgramReadsThem) {
     c.periodText = "61,5";
     c.minutesText = "45.5x";
     c.siteName = QString::fromUtf8("Z\xc3\xbcrich");
-    const std::optional<Settings> s = SettingsFromControls(c, ProgramState{}, ',');
+    const std::optional<Settings> s = SettingsFromControls(c, ProgramState{}, ',', 1252);
     ASSERT_TRUE(s);
     EXPECT_EQ(s->period, 62);
     EXPECT_EQ(s->minutes, 45.5);
     EXPECT_EQ(s->siteName, "Z\xfcrich");
     for (const char* refused : {"61,5 days", "32768", ""}) {
         c.periodText = refused;
-        EXPECT_FALSE(SettingsFromControls(c, ProgramState{}, ',')) << refused;
+        EXPECT_FALSE(SettingsFromControls(c, ProgramState{}, ',', 1252)) << refused;
     }
 }
 

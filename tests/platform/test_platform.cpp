@@ -19,6 +19,8 @@
 
 #ifndef _WIN32
 #include <unistd.h>
+#else
+#include <windows.h>
 #endif
 
 namespace corvane {
@@ -216,6 +218,38 @@ TEST(QtPlatformViewers, ScriptHostOnlyOnWindows) {
 #else
     EXPECT_FALSE(QtPlatform().HasScriptHost());
 #endif
+}
+
+// The code page of the files: Windows' ANSI code page there, whatever CORVANE_CODE_PAGE says;
+// elsewhere the number in CORVANE_CODE_PAGE, else 1252.
+TEST(QtPlatformCodePage, TheSystemsAnsiCodePageOrTheVariablesElse1252) {
+    const char* variable = QtPlatform::kCodePageVariable;
+    const std::optional<QByteArray> old =
+        qEnvironmentVariableIsSet(variable) ? std::optional(qgetenv(variable)) : std::nullopt;
+    QtPlatform platform;
+#ifdef _WIN32
+    for (const char* value : {"1250", "65001"}) {
+        qputenv(variable, value);
+        EXPECT_EQ(platform.FileCodePage(), static_cast<int>(GetACP()));
+    }
+#else
+    qunsetenv(variable);
+    EXPECT_EQ(platform.FileCodePage(), 1252);
+    const struct {
+        const char* value;
+        int codePage;
+    } cases[] = {{"1250", 1250},   {" 1251\n", 1251}, {"65001", 65001}, {"932", 932}, {"", 1252},
+                 {"latin2", 1252}, {"-1250", 1252},   {"0x4E2", 1252},  {"0", 1252}};
+    for (const auto& c : cases) {
+        qputenv(variable, c.value);
+        EXPECT_EQ(platform.FileCodePage(), c.codePage) << c.value;
+    }
+#endif
+    if (old) {
+        qputenv(variable, *old);
+    } else {
+        qunsetenv(variable);
+    }
 }
 
 TEST(FakePlatformStart, EndProgramCallsTheStoredHandlerOnce) {
