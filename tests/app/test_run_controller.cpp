@@ -232,6 +232,7 @@ TEST_F(RunControllerTest, NamesAreWrittenInTheSystemsCodePage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.codePage) + " " + c.site);
         platform.codePage = c.codePage;
+        platform.running.clear();  // the rovix.exe of the case before has ended
         Start(testkit::SettingsText{}.Bytes());
         controller->EditControls([&](ControlValues& v) {
             v.siteName = QString::fromUtf8(c.site);
