@@ -54,8 +54,11 @@ installed_wine() { timeout 120 env -u WINEPATH -u QT_QPA_PLATFORM wine "$@"; }
 
 echo "== silent install into $prog_win, NUBRA folder $nubra_win"
 installed_wine "$installer" /S "/NUBRA=$nubra_win" "/D=$prog_win" </dev/null
-for f in corvane.exe Uninstall.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll \
-  libstdc++-6.dll platforms/qwindows.dll; do
+# The program with its DLLs, and the licences that must come with them.
+shipped=(corvane.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll libstdc++-6.dll
+  platforms/qwindows.dll
+  LICENSE.txt THIRD-PARTY-NOTICES.txt licenses/LGPL-3.txt licenses/GPL-3.txt)
+for f in "${shipped[@]}" Uninstall.exe; do
   [ -f "$prog/$f" ] || fail "the installer did not install $f"
 done
 lnk=$menu/Corvane-NB/Corvane-NB.lnk
@@ -69,6 +72,9 @@ for want in "$nubra_win" "$prog_win\\corvane.exe"; do
 done
 mkdir -p "$portable"
 (cd "$portable" && cmake -E tar xf "$zip")
+for f in "${shipped[@]}"; do
+  [ -f "$(echo "$portable"/corvane-nb-*)/$f" ] || fail "the zip holds no $f"
+done
 
 # One folder, prepared alike for each run: the settings (prior years on, close after the run
 # off), a history for the seasonal report, and the request.
@@ -140,7 +146,7 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 sleep 0.5
-for f in corvane.exe Uninstall.exe Qt6Core.dll platforms; do
+for f in corvane.exe Uninstall.exe Qt6Core.dll platforms LICENSE.txt licenses; do
   [ ! -e "$prog/$f" ] || fail "the uninstaller left $f"
 done
 [ ! -e "$lnk" ] || fail "the uninstaller left the Start-menu shortcut"

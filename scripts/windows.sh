@@ -60,8 +60,15 @@ cmake --build "$build" -j"$(nproc)"
 
 stamp "testing under wine"
 # A test that fails is run once more: now and then a program started under wine ends at once,
-# printing nothing, while wine's services are still busy. A real failure fails twice.
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --repeat until-pass:2
+# printing nothing, while wine's services are still busy. A real failure fails twice. Each test
+# that needed its rerun is named, and the run fails when the same test needed one in the run
+# before too (scripts/ctest-reruns.sh; the record is reruns-previous.txt in the build folder).
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --repeat until-pass:2 2>&1 |
+  tee "$build/ctest-wine.log" || status=$?
+bash scripts/ctest-reruns.sh "$build/ctest-wine.log" "$build/reruns-previous.txt" ||
+  ((status)) || status=1
+((status == 0)) || exit "$status"
 
 stamp "installer and zip"
 rm -rf "$build/packages"
