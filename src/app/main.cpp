@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/run_controller.h"
+#include "app/start_up_show.h"
 #include "app/tray_icon.h"
 #include "platform/qt_platform.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane-NB");
     QApplication::setWindowIcon(corvane::ProgramIcon());
+    // The program ends by Close Program or by closing its window (programEnded, below), never
+    // because its last visible window closed: with the main window hidden in the tray, closing
+    // a message box would otherwise end it.
+    QApplication::setQuitOnLastWindowClosed(false);
     corvane::QtPlatform platform;
     corvane::RunController controller(platform);
     QObject::connect(&controller, &corvane::RunController::programEnded, &app, &QApplication::quit,
@@ -26,6 +31,7 @@ int main(int argc, char** argv) {
     }
     corvane::MainWindow window(controller, platform);
     corvane::TrayIcon tray(controller, window);
-    window.show();
+    corvane::ShowAtStartUp(
+        window, corvane::AskedToStartMinimised(platform, QApplication::arguments()), tray.InTray());
     return QApplication::exec();
 }

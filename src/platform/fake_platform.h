@@ -26,8 +26,9 @@ class FakePlatform : public Platform {
     std::int64_t nextTaskId = 4242;  // returned by StartProgram (0 = start fails)
     bool openTextFileResult = true;
     char separator = '.';
-    std::string startProblem;    // returned by StartProblem
-    bool hasScriptHost = false;  // returned by HasScriptHost
+    std::string startProblem;                       // returned by StartProblem
+    bool hasScriptHost = false;                     // returned by HasScriptHost
+    StartUpShow startUpShow = StartUpShow::Normal;  // returned by StartUpShowState
     std::vector<StartCall> starts;
     std::vector<RunningProgram> running;  // successful starts, in order, until ended
     std::vector<std::string> messages;
@@ -54,6 +55,7 @@ class FakePlatform : public Platform {
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override { waits.push_back(seconds); }
     char DecimalSeparator() override { return separator; }
+    StartUpShow StartUpShowState() override { return startUpShow; }
 };
 
 }  // namespace corvane

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/child_process.h"
+#include "platform/start_up_info.h"
 
 namespace corvane {
 
@@ -137,6 +138,8 @@ bool QtPlatform::OpenTextFile(const std::string& path) {
 void QtPlatform::BlockingWait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
+
+StartUpShow QtPlatform::StartUpShowState() { return SystemStartUpShow(); }
 
 char QtPlatform::DecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();

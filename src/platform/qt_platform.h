@@ -17,6 +17,7 @@ class QtPlatform : public Platform {
     bool OpenTextFile(const std::string& path) override;
     void BlockingWait(double seconds) override;
     char DecimalSeparator() override;
+    StartUpShow StartUpShowState() override;
 
     // Title of every message box.
     static constexpr const char* kMessageTitle = "Corvane-NB";
