@@ -56,7 +56,8 @@ class RunController : public QObject {
     // is made up for by one run as soon as possible. Off unless the user turns it on.
     bool CatchUpMissedRuns() const { return state_.catchUpMissedRuns; }
     void SetCatchUpMissedRuns(bool on);
-    // Opens the run log in the system's text viewer.
+    // Opens the run log as View History opens correc.txt (Notepad through the script host on
+    // Windows, the system's text viewer elsewhere).
     void ViewRunLog();
     // The status line: when the next scheduled run is due, and what the last run did.
     QString NextRunText() const { return scheduler_->NextRunText(); }
