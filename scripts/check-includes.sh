@@ -60,6 +60,8 @@ RULES=(
                               platform/platform.h ui/ Qt std"
   "src/app/@(main_window|tray_icon|caption_widgets|program_icon).*
                               app/ graphs/graph_window.h info/ ui/ Qt std generated"
+  # How the main window first appears: as the platform says the program was started.
+  "src/app/start_up_show.*    app/start_up_show.h platform/platform.h Qt std"
   "src/app/main.cpp           app/ platform/qt_platform.h platform/single_instance.h Qt std"
 )
 

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/program_icon.h"
 #include "app/run_controller.h"
+#include "app/start_up_show.h"
 #include "app/tray_icon.h"
 #include "platform/qt_platform.h"
 #include "platform/single_instance.h"
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Corvane-NB");
     QApplication::setWindowIcon(corvane::ProgramIcon());
+    // The program ends by Close Program or by closing its window (programEnded, below), never
+    // because its last visible window closed: with the main window hidden in the tray, closing
+    // a message box would otherwise end it.
+    QApplication::setQuitOnLastWindowClosed(false);
     corvane::QtPlatform platform;
 
     // One copy per folder. Before anything is written: a later start hands itself (and the
@@ -63,7 +68,8 @@ int main(int argc, char** argv) {
     corvane::MainWindow window(controller, platform);
     corvane::TrayIcon tray(controller, window);
     instance.Serve([&window] { return window.AnswerAnotherStart(); });
-    window.show();
+    corvane::ShowAtStartUp(
+        window, corvane::AskedToStartMinimised(platform, QApplication::arguments()), tray.InTray());
     const int code = QApplication::exec();
     // After the last write (the marker file's 0): a start waiting for this copy's end may now
     // take the folder.

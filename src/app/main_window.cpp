@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string_view>
 
 #include "app/caption_widgets.h"
@@ -64,8 +66,7 @@ MainWindow::MainWindow(RunController& controller, Platform& platform, QWidget* p
     BindControls();
 
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setFixedSize(client->width(), client->height() + menuBar()->sizeHint().height() +
-                                      statusBar()->sizeHint().height());
+    FitStatusLine();
     if (QScreen* s = screen()) {
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     }
@@ -315,8 +316,14 @@ void MainWindow::BuildStatusLine() {
     bar->setObjectName("statusLine");
     bar->setSizeGripEnabled(false);
     auto* texts = new QWidget(bar);
+    texts->setObjectName("statusTexts");
+    statusTexts_ = texts;
     auto* lines = new QVBoxLayout(texts);
-    lines->setContentsMargins(Twips(300, 0, 0, 0).left(), 0, 0, Twips(0, 0, 0, 60).height());
+    // Inset as the controls above: from the left as they are, and on the right where the boxes
+    // end, so that a wrapped text never runs to the window's edge.
+    lines->setContentsMargins(Twips(300, 0, 0, 0).left(), 0,
+                              Twips(0, 0, kClientWidthTwips - 6375, 0).width(),
+                              Twips(0, 0, 0, 60).height());
     lines->setSpacing(0);
     nextRunLabel_ = new QLabel(texts);
     nextRunLabel_->setObjectName("nextRun");
@@ -324,9 +331,49 @@ void MainWindow::BuildStatusLine() {
     lastRunLabel_->setObjectName("lastRun");
     for (QLabel* label : {nextRunLabel_, lastRunLabel_}) {
         label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         lines->addWidget(label);
     }
     bar->addWidget(texts, 1);
+}
+
+// The window's fixed size, with the status line as tall as its texts need at the window's
+// width: each text wraps at the window's right edge and is shown whole. The last run's text
+// (with its outcome at the end: "... rovix.exe finished (exit code 0) after 14 min 2 s") keeps
+// room for two lines, so that the usual texts never change the window's size; a longer one (a
+// problem with the log told beside the run) makes the window taller while it stands.
+void MainWindow::FitStatusLine() {
+    QWidget* client = centralWidget();
+    setFixedWidth(client->width());
+    // Laid out now, shown or not, so that the labels have the width they will have.
+    for (QWidget* w :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(statusBar()), statusTexts_}) {
+        if (QLayout* l = w->layout()) l->activate();
+    }
+    bool changed = false;
+    for (QLabel* label : {nextRunLabel_, lastRunLabel_}) {
+        // Measured as the label draws its text (not by heightForWidth, which never answers
+        // less than the height the label has now).
+        const QFontMetrics metrics(label->font());
+        const QRect area(0, 0, label->contentsRect().width(), 100000);
+        const int flags = int(label->alignment()) | Qt::TextWordWrap;
+        const QString room = label == lastRunLabel_ ? QStringLiteral("X\nX") : QStringLiteral("X");
+        const int height = std::max(metrics.boundingRect(area, flags, room).height(),
+                                    metrics.boundingRect(area, flags, label->text()).height()) +
+                           label->contentsMargins().top() + label->contentsMargins().bottom();
+        if (label->minimumHeight() == height && label->maximumHeight() == height) continue;
+        label->setFixedHeight(height);
+        changed = true;
+    }
+    if (changed) {
+        // The status line takes its texts' new height at once, not when the events come.
+        statusTexts_->layout()->invalidate();
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(statusBar(), &request);
+    }
+    setFixedHeight(client->height() + menuBar()->sizeHint().height() +
+                   statusBar()->sizeHint().height());
 }
 
 void MainWindow::ShowStatus() {
@@ -336,8 +383,11 @@ void MainWindow::ShowStatus() {
         label->setAccessibleName(text);
         label->setToolTip(text);
     };
+    const bool changed = nextRunLabel_->text() != controller_.NextRunText() ||
+                         lastRunLabel_->text() != controller_.LastRunText();
     show(nextRunLabel_, controller_.NextRunText());
     show(lastRunLabel_, controller_.LastRunText());
+    if (changed) FitStatusLine();
 }
 
 // Every edit goes to the controller as it happens; what the controller changes comes back.

@@ -40,6 +40,7 @@ class MainWindow : public QMainWindow {
     void BuildMenus();
     void BuildOptionsMenu(QMenuBar* bar);
     void BuildStatusLine();
+    void FitStatusLine();
     void BindControls();
     QRect Twips(int left, int top, int width, int height) const;
     QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
@@ -80,6 +81,7 @@ class MainWindow : public QMainWindow {
     QAbstractButton* closeAfterRunBox_ = nullptr;
     WrapButton* schedulerSwitch_ = nullptr;
     QLabel* schedulerStateLabel_ = nullptr;
+    QWidget* statusTexts_ = nullptr;
     QLabel* nextRunLabel_ = nullptr;
     QLabel* lastRunLabel_ = nullptr;
     QAction* catchUpAction_ = nullptr;

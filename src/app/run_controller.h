@@ -83,7 +83,8 @@ class RunController : public QObject {
     // sleeping computer wakes for the run. Off unless the user turns it on.
     bool WakeForRuns() const { return state_.wakeForRuns; }
     void SetWakeForRuns(bool on);
-    // Opens the run log in the system's text viewer.
+    // Opens the run log as View History opens correc.txt (Notepad through the script host on
+    // Windows, the system's text viewer elsewhere).
     void ViewRunLog();
     // The status line: when the next scheduled run is due, and what the last run did.
     QString NextRunText() const { return scheduler_->NextRunText(); }

@@ -193,10 +193,8 @@ void RunController::ViewRunLog() {
                     " does not exist yet: it begins with the first run.");
         return;
     }
-    if (!platform_.OpenTextFile(kRunLogFile)) {
-        ShowMessage(std::string("Cannot start a text viewer to show ") + kRunLogFile +
-                    ". The file can be opened with any text editor.");
-    }
+    // As View History shows correc.txt: on Windows in Notepad, through the script host.
+    state_.lastTaskId = ShowRunLog(platform_);
 }
 
 void RunController::ViewHistory() { state_.lastTaskId = ShowHistory(platform_); }

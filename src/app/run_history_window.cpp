@@ -7,6 +7,7 @@
 #include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
@@ -121,6 +122,15 @@ void RunHistoryWindow::Reload() {
     model_->SetHistory(std::move(loaded.history), WallTime::FromReading(platform_.Now()),
                        loaded.problem, scheduleDays_ ? scheduleDays_() : kEveryDay);
     Watch();
+}
+
+void RunHistoryWindow::keyPressEvent(QKeyEvent* event) {
+    // The table and the check box pass Escape on to their window.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // The logs, and the folder that holds them: a log that is created or renamed to the old log is

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QFileSystemWatcher;
+class QKeyEvent;
 class QLabel;
 class QTableView;
 class QTimer;
@@ -38,6 +39,10 @@ class RunHistoryWindow : public QWidget {
   public slots:
     // Reads both logs again; the clock gives the summary's 30 days.
     void Reload();
+
+  protected:
+    // Escape closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void Watch();

@@ -17,6 +17,9 @@ class TrayIcon : public QObject {
     // Does nothing where the desktop has no system tray.
     TrayIcon(RunController& controller, QWidget& window);
 
+    // Whether the icon is in the system tray (there is one), so that the window can be hidden.
+    bool InTray() const { return icon_ != nullptr; }
+
   private:
     void ShowStatus();
     RunController& controller_;

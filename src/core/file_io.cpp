@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +11,16 @@
 #include <vector>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 #endif
 
 namespace corvane {
@@ -22,6 +30,50 @@ std::filesystem::path PathFromUtf8(const std::string& path) {
     for (std::size_t i = 0; i < path.size(); ++i) text[i] = static_cast<char8_t>(path[i]);
     return std::filesystem::path(text);
 }
+
+bool IsLinkReparseTag(std::uint32_t tag) {
+    // The name-surrogate bit of a reparse tag (IsReparseTagNameSurrogate): the reparse point
+    // names another file or folder, as IO_REPARSE_TAG_SYMLINK (0xA000000C) and
+    // IO_REPARSE_TAG_MOUNT_POINT (0xA0000003, junctions) do.
+    return (tag & 0x20000000u) != 0;
+}
+
+#ifdef _WIN32
+bool IsLinkHandle(void* handle) {
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) != 0) {
+        return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+               IsLinkReparseTag(info.ReparseTag);
+    }
+    BY_HANDLE_FILE_INFORMATION file{};
+    return ::GetFileInformationByHandle(handle, &file) == 0 ||
+           (file.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool IsLinkEntry(const std::string& path) {
+    const std::filesystem::path name = PathFromUtf8(path);
+    // The entry itself (FILE_FLAG_OPEN_REPARSE_POINT), a folder too (FILE_FLAG_BACKUP_SEMANTICS),
+    // asking only for its attributes, so that no other program's hold on it is in the way.
+    const HANDLE handle = ::CreateFileW(
+        name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        const bool link = IsLinkHandle(handle);
+        ::CloseHandle(handle);
+        return link;
+    }
+    // Not to be opened (absent, or refused): the attributes of its folder's listing, where a
+    // reparse point whose kind is unknown counts as a link.
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+#else
+bool IsLinkEntry(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(PathFromUtf8(path), ec));
+}
+#endif
 
 namespace {
 
@@ -121,14 +173,59 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
 
 namespace {
 
+#ifdef _WIN32
+// The reasons of the Win32 calls below as the C runtime's error numbers, which the messages
+// are written from.
+int ErrorNumber(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_DRIVE:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        default:
+            return EIO;
+    }
+}
+#endif
+
 // Creates `path` as a new file for writing. Fails with EEXIST when anything already has that
 // name: a file, a folder or a link, which is never followed.
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
 #ifdef _WIN32
-    // The exclusive mode "x" of fopen is missing from the older C runtime that mingw-w64 links.
-    const int fd =
-        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) return nullptr;
+    // CreateFileW itself, not _wopen: with FILE_FLAG_OPEN_REPARSE_POINT a link under the name is
+    // the name taken, never a way to its target. (The exclusive mode "x" of fopen is missing
+    // from the older C runtime that mingw-w64 links anyway.)
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = ErrorNumber(::GetLastError());
+        return nullptr;
+    }
+    if (IsLinkHandle(handle)) {
+        ::CloseHandle(handle);
+        errno = EEXIST;
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
     std::FILE* file = _fdopen(fd, "wb");
     if (file == nullptr) _close(fd);
     return file;
@@ -139,19 +236,22 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error) {
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string& error,
+                         LinkQuery isLink) {
     RemoveStaleTemporaries(PathFromUtf8(path));
     // A few names, in case another write or a planted link already holds one.
     std::random_device rd;
     std::vector<std::string> temporaries;
     for (int i = 0; i < 4; ++i)
         temporaries.push_back(path + ".tmp" + std::to_string(rd() % 1000000));
-    return WriteFileThrough(path, bytes, temporaries, error);
+    return WriteFileThrough(path, bytes, temporaries, error, isLink);
 }
 
 bool WriteFileThrough(const std::string& path, const std::string& bytes,
-                      const std::vector<std::string>& temporaries, std::string& error) {
+                      const std::vector<std::string>& temporaries, std::string& error,
+                      LinkQuery isLink) {
     namespace fs = std::filesystem;
+    std::string linked;  // a temporary name that turned out to be a link
     for (const std::string& name : temporaries) {
         const fs::path temp = PathFromUtf8(name);
         errno = 0;
@@ -162,6 +262,12 @@ bool WriteFileThrough(const std::string& path, const std::string& bytes,
             error = reason != 0 ? std::generic_category().message(reason)
                                 : std::string("the folder does not allow new files");
             return false;
+        }
+        if (isLink(name)) {
+            // Not what was just made: nothing goes into it, and it is left as it is.
+            std::fclose(out);
+            linked = name;
+            continue;
         }
         const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
         if (std::fclose(out) != 0 || !written) {
@@ -180,7 +286,8 @@ bool WriteFileThrough(const std::string& path, const std::string& bytes,
         }
         return true;
     }
-    error = "every temporary name beside the file is taken";
+    error = linked.empty() ? "every temporary name beside the file is taken"
+                           : linked + " is a link to another file, which is not followed";
     return false;
 }
 

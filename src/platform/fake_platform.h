@@ -28,9 +28,10 @@ class FakePlatform : public Platform {
     std::int64_t nextTaskId = 4242;  // returned by StartProgram (0 = start fails)
     bool openTextFileResult = true;
     char separator = '.';
-    int codePage = 1252;         // returned by FileCodePage
-    std::string startProblem;    // returned by StartProblem
-    bool hasScriptHost = false;  // returned by HasScriptHost
+    int codePage = 1252;                            // returned by FileCodePage
+    std::string startProblem;                       // returned by StartProblem
+    bool hasScriptHost = false;                     // returned by HasScriptHost
+    StartUpShow startUpShow = StartUpShow::Normal;  // returned by StartUpShowState
     std::vector<StartCall> starts;
     std::vector<RunningProgram> running;  // successful starts, in order, until ended
     std::vector<std::string> messages;
@@ -80,6 +81,7 @@ class FakePlatform : public Platform {
     void KeepAwake(bool on) override;
     bool SetWakeTimer(const std::optional<ClockReading>& at) override;
     int FileCodePage() override { return codePage; }
+    StartUpShow StartUpShowState() override { return startUpShow; }
 };
 
 }  // namespace corvane

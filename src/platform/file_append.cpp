@@ -3,15 +3,22 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
 #include "core/file_io.h"
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,28 +34,83 @@ std::string Reason(int error) {
 }
 
 #ifdef _WIN32
+// The reasons of the Win32 calls as the C runtime's error numbers, which the messages are
+// written from ("No such file or directory", as _wopen gave them).
+int ErrorNumber(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_DRIVE:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        default:
+            return EIO;
+    }
+}
+
+// The file's identity: its volume and its number there.
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION x{}, y{};
+    return ::GetFileInformationByHandle(a, &x) != 0 && ::GetFileInformationByHandle(b, &y) != 0 &&
+           x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
 int OpenForAppend(const std::filesystem::path& path, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
+    // mingw-w64's std::filesystem sees no link (its lstat is stat) and _wopen follows one, so the
+    // entry is opened itself: with FILE_FLAG_OPEN_REPARSE_POINT a link is the link, and its
+    // attribute tag, read from the handle, tells. Nothing is written through what was opened so.
+    // No FILE_SHARE_DELETE: while the handle is open nobody can put a link in the file's place.
+    const DWORD access = GENERIC_READ | GENERIC_WRITE;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE handle = ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = Reason(ErrorNumber(::GetLastError()));
+        return -1;
+    }
+    if (IsLinkHandle(handle)) {
+        ::CloseHandle(handle);
         error = "it is a link, which is not followed";
         return -1;
     }
-    const int fd =
-        _wopen(path.c_str(), _O_RDWR | _O_APPEND | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-        error = Reason(errno);
-        return -1;
-    }
-    // A link planted between the test and the open is caught here.
-    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
-        _close(fd);
-        error = "it is a link, which is not followed";
-        return -1;
-    }
-    struct _stat64 st {};
-    if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
-        _close(fd);
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (::GetFileType(handle) != FILE_TYPE_DISK ||
+        ::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag) == 0 ||
+        (tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ::CloseHandle(handle);
         error = "it is not a regular file";
+        return -1;
+    }
+    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A reparse point that is no link holds the file's own data in another form (OneDrive's
+        // files on demand): written as its owner reads it, opened the ordinary way, while the
+        // first handle keeps the name where it is.
+        const HANDLE file = ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool same = file != INVALID_HANDLE_VALUE && SameFile(handle, file);
+        ::CloseHandle(handle);
+        if (!same) {
+            if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+            error = "it changed while it was being opened";
+            return -1;
+        }
+        handle = file;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_APPEND);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        error = Reason(errno);
         return -1;
     }
     return fd;

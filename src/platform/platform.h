@@ -21,6 +21,26 @@ struct ProgramEnd {
 };
 using ProgramEndHandler = std::function<void(const ProgramEnd&)>;
 
+// How whoever started the program asked its window to appear.
+enum class StartUpShow { Normal, Minimised };
+
+// Windows' answer in a STARTUPINFO (GetStartupInfoW): with STARTF_USESHOWWINDOW (1) among its
+// flags, the show command SW_SHOWMINIMIZED (2), SW_MINIMIZE (6), SW_SHOWMINNOACTIVE (7, a
+// shortcut's "Run: Minimised") or SW_FORCEMINIMIZE (11) asks for a minimised window; anything
+// else, or no show command at all, for a normal one.
+constexpr StartUpShow StartUpShowFrom(unsigned long flags, unsigned short showWindow) {
+    if ((flags & 0x1u) == 0) return StartUpShow::Normal;
+    switch (showWindow) {
+        case 2:
+        case 6:
+        case 7:
+        case 11:
+            return StartUpShow::Minimised;
+        default:
+            return StartUpShow::Normal;
+    }
+}
+
 class Platform {
   public:
     virtual ~Platform() = default;
@@ -88,6 +108,11 @@ class Platform {
     // environment variable CORVANE_CODE_PAGE, or 1252 when it holds none. core/code_page.h
     // converts with it (and says what it does with a code page it has no table for).
     virtual int FileCodePage() = 0;
+
+    // How the program was asked to show its window when it was started: on Windows the show
+    // command its starter put into its STARTUPINFO (the log-in shortcut asks for a minimised
+    // window); elsewhere there is no such request and the answer is Normal.
+    virtual StartUpShow StartUpShowState() = 0;
 };
 
 }  // namespace corvane

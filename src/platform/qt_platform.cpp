@@ -23,6 +23,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#include "platform/start_up_info.h"
 
 namespace corvane {
 
@@ -173,6 +174,8 @@ bool QtPlatform::OpenTextFile(const std::string& path) {
 void QtPlatform::BlockingWait(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
+
+StartUpShow QtPlatform::StartUpShowState() { return SystemStartUpShow(); }
 
 char QtPlatform::DecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();

@@ -27,6 +27,7 @@ class QtPlatform : public Platform {
 
     // Where a system without an ANSI code page (Linux) is told the code page of its files.
     static constexpr const char* kCodePageVariable = "CORVANE_CODE_PAGE";
+    StartUpShow StartUpShowState() override;
 
     // Title of every message box.
     static constexpr const char* kMessageTitle = "Corvane-NB";

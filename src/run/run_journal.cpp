@@ -4,7 +4,7 @@
 
 namespace corvane {
 
-RunJournal::RunJournal(LineAppender append, QObject* parent) : QObject(parent), log_(append) {}
+RunJournal::RunJournal(LogFileCalls calls, QObject* parent) : QObject(parent), log_(calls) {}
 
 void RunJournal::ReadLastRun() {
     if (const std::optional<RunRecord> last = LastRunInLog(log_.RecentText())) {

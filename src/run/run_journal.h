@@ -17,7 +17,7 @@ namespace corvane {
 class RunJournal : public QObject {
     Q_OBJECT
   public:
-    explicit RunJournal(LineAppender append, QObject* parent = nullptr);
+    explicit RunJournal(LogFileCalls calls, QObject* parent = nullptr);
 
     // Start-up: the last run the log holds, or none yet.
     void ReadLastRun();

@@ -18,12 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Empty when the path is free or a regular file, else why not (a link is refused).
-std::string NotRegular(const std::string& path) {
+std::string NotRegular(const std::string& path, LinkQuery isLink) {
+    if (isLink(path)) return path + " is a link to another file, which the log does not follow";
     std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path, ec))) {
-        return path + " is a link to another file, which the log does not follow";
-    }
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(PathFromUtf8(path), ec);
     if (status.type() == fs::file_type::not_found || fs::is_regular_file(status)) return {};
     if (ec) return path + " cannot be examined (" + ec.message() + ")";
     const std::string kind = SpecialFileKind(path);
@@ -31,12 +29,13 @@ std::string NotRegular(const std::string& path) {
 }
 
 // Renames the full log to the old log. Empty on success, else the problem.
-std::string Rotate(const std::string& path, const std::string& oldPath) {
-    std::string problem = NotRegular(oldPath);
+std::string Rotate(const std::string& path, const std::string& oldPath, LinkQuery isLink) {
+    std::string problem = NotRegular(oldPath, isLink);
     std::error_code ec;
     if (problem.empty()) {
-        fs::remove(oldPath, ec);  // rename does not replace an existing file everywhere
-        if (!ec) fs::rename(path, oldPath, ec);
+        fs::remove(PathFromUtf8(oldPath),
+                   ec);  // rename does not replace an existing file everywhere
+        if (!ec) fs::rename(PathFromUtf8(path), PathFromUtf8(oldPath), ec);
         if (!ec) return {};
         problem = ec.message();
     }
@@ -46,9 +45,9 @@ std::string Rotate(const std::string& path, const std::string& oldPath) {
 
 }  // namespace
 
-RunLog::RunLog(LineAppender append, std::string path, std::string oldPath, std::uintmax_t limit,
+RunLog::RunLog(LogFileCalls calls, std::string path, std::string oldPath, std::uintmax_t limit,
                std::string windowPath)
-    : append_(append),
+    : calls_(calls),
       path_(std::move(path)),
       oldPath_(std::move(oldPath)),
       limit_(limit),
@@ -56,16 +55,16 @@ RunLog::RunLog(LineAppender append, std::string path, std::string oldPath, std::
 
 LogWriteResult RunLog::Append(std::string_view line) const {
     LogWriteResult result;
-    if (const std::string refused = NotRegular(path_); !refused.empty()) {
+    if (const std::string refused = NotRegular(path_, calls_.isLink); !refused.empty()) {
         result.problem = "The run log cannot be written: " + refused + ".";
         return result;
     }
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(path_, ec);
-    if (!ec && size >= limit_) result.problem = Rotate(path_, oldPath_);
+    const std::uintmax_t size = fs::file_size(PathFromUtf8(path_), ec);
+    if (!ec && size >= limit_) result.problem = Rotate(path_, oldPath_, calls_.isLink);
 
     std::string error;
-    if (!append_(path_, std::string(line) + "\r\n", error)) {
+    if (!calls_.append(path_, std::string(line) + "\r\n", error)) {
         result.problem = "The run log " + path_ + " cannot be written (" + error + ").";
         return result;
     }
@@ -126,7 +125,12 @@ std::optional<WallTime> RunLog::LastWindow() const {
 
 std::string RunLog::RememberWindow(const WallTime& window) const {
     std::string error;
-    if (WriteFileAtomically(windowPath_, TimestampText(window) + "\r\n", error)) return {};
+    if (calls_.isLink(windowPath_)) {
+        error = windowPath_ + " is a link to another file, which is not followed";
+    } else if (WriteFileAtomically(windowPath_, TimestampText(window) + "\r\n", error,
+                                   calls_.isLink)) {
+        return {};
+    }
     return "The file " + windowPath_ + " could not be written (" + error +
            "); a restart may not know that this window had its run.";
 }

@@ -2,14 +2,16 @@
 // The run log file: plain text, one CR LF line per event, only ever appended to. Each line is
 // written and the file closed at once, so that nothing waits in a buffer when the program or
 // the computer stops. Once the log holds a megabyte it is renamed to the old log (replacing
-// the one before) and a new log begins. Only regular files are used: a folder or a pipe in the
-// log's place is refused, never waited on.
+// the one before) and a new log begins. Only regular files are used: a link in the log's place
+// (or the old log's, or the note's) is refused, never followed, and a folder or a pipe is
+// refused, never waited on.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/file_io.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {
@@ -40,9 +42,19 @@ struct LogWriteResult {
 using LineAppender = bool (*)(const std::string& path, const std::string& bytes,
                               std::string& error);
 
+// The operating system's ways with the log's files: the append, and the question whether an
+// entry is a link (asked of the log, the old log, the note and the note's temporary file before
+// anything is written there). A test hands in its own answers.
+struct LogFileCalls {
+    LogFileCalls(LineAppender appendLine, LinkQuery linkQuery = IsLinkEntry)
+        : append(appendLine), isLink(linkQuery) {}
+    LineAppender append;
+    LinkQuery isLink;
+};
+
 class RunLog {
   public:
-    explicit RunLog(LineAppender append, std::string path = kRunLogFile,
+    explicit RunLog(LogFileCalls calls, std::string path = kRunLogFile,
                     std::string oldPath = kOldRunLogFile, std::uintmax_t limit = kRunLogLimit,
                     std::string windowPath = kLastWindowFile);
 
@@ -58,7 +70,9 @@ class RunLog {
     // The last window that had its run, as noted by RememberWindow; empty when never noted or
     // unreadable.
     std::optional<WallTime> LastWindow() const;
-    // Notes `window` as the last window that had its run. Empty on success, else the problem.
+    // Notes `window` as the last window that had its run, written whole or not at all. A link
+    // under the note's name (or under its temporary name) is refused, never written through.
+    // Empty on success, else the problem.
     std::string RememberWindow(const WallTime& window) const;
 
     // The end of the log as start-up reads it back: the last kRunLogTail bytes of the log; when
@@ -68,7 +82,7 @@ class RunLog {
     const std::string& path() const { return path_; }
 
   private:
-    LineAppender append_;
+    LogFileCalls calls_;
     std::string path_;
     std::string oldPath_;
     std::uintmax_t limit_;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr const char* kReportScript = "cortestshow.vbs";
 constexpr const char* kHistoryScript = "corshow.vbs";
+constexpr const char* kRunLogScript = "corvanelogshow.vbs";
 constexpr const char* kScriptHost = "Wscript.exe";
 constexpr const char* kManager = "rovixkit.exe";
 // Long enough for the script host to have read the script before it is deleted.
@@ -61,16 +62,30 @@ std::int64_t ShowReport(Platform& platform) {
     return ShowThroughScript(platform, kReportScript, "cortest.txt");
 }
 
-std::int64_t ShowHistory(Platform& platform) {
-    if (!WriteScript(platform, kHistoryScript, "\\correc.txt")) return 0;
-    const std::int64_t task = ShowThroughScript(platform, kHistoryScript, "correc.txt");
+namespace {
+
+// Shows `textFile` through `script`, which is deleted again once the script host has read it.
+std::int64_t ShowThroughPassingScript(Platform& platform, const std::string& script,
+                                      const std::string& textFile) {
+    if (!WriteScript(platform, script, "\\" + textFile)) return 0;
+    const std::int64_t task = ShowThroughScript(platform, script, textFile);
     // The wait lets the script host read the script before it goes; a viewer that opens the
     // file itself never reads the script, and without a started viewer nothing would read it.
     if (task != 0 && platform.HasScriptHost()) platform.BlockingWait(kScriptReadSeconds);
-    if (!RemoveFile(kHistoryScript)) {
-        platform.ShowMessage(std::string("The script ") + kHistoryScript + " cannot be deleted.");
+    if (!RemoveFile(script)) {
+        platform.ShowMessage("The script " + script + " cannot be deleted.");
     }
     return task;
+}
+
+}  // namespace
+
+std::int64_t ShowHistory(Platform& platform) {
+    return ShowThroughPassingScript(platform, kHistoryScript, "correc.txt");
+}
+
+std::int64_t ShowRunLog(Platform& platform) {
+    return ShowThroughPassingScript(platform, kRunLogScript, "corvanelog.txt");
 }
 
 std::int64_t StartManager(Platform& platform) {

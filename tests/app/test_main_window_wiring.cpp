@@ -169,6 +169,41 @@ TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+// Options > View Run Log: on Windows (a script host) the log opens in Notepad through the script
+// host, as Test and View History open their files, not through the .txt file association.
+TEST_F(WiringTest, ViewRunLogShowsTheLogAsViewHistoryShowsCorrec) {
+    Start(testkit::SettingsText{}.Bytes());
+    QAction* viewLog = window->findChild<QAction*>("viewRunLog");
+    ASSERT_NE(viewLog, nullptr);
+    viewLog->trigger();  // no log yet
+    EXPECT_EQ(platform.messages,
+              std::vector<std::string>{
+                  "The run log corvanelog.txt does not exist yet: it begins with the first run."});
+    EXPECT_TRUE(platform.starts.empty());
+    EXPECT_TRUE(platform.openedFiles.empty());
+
+    Dir::Write("corvanelog.txt",
+               "2021-02-20 09:00:00  immediate run: rovix.exe could not be "
+               "started\r\n");
+    platform.messages.clear();
+    platform.hasScriptHost = true;
+    viewLog->trigger();
+    ASSERT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(platform.starts[0].program, "Wscript.exe");
+    EXPECT_EQ(platform.starts[0].arguments, std::vector<std::string>{"corvanelogshow.vbs"});
+    EXPECT_TRUE(platform.openedFiles.empty());
+    EXPECT_EQ(platform.waits, std::vector<double>{4.0});
+    EXPECT_FALSE(Dir::Exists("corvanelogshow.vbs"));
+    EXPECT_TRUE(platform.messages.empty());
+
+    // Without a script host (Linux) the system's text viewer opens the log itself.
+    platform.hasScriptHost = false;
+    viewLog->trigger();
+    EXPECT_EQ(platform.starts.size(), 1u);
+    EXPECT_EQ(platform.openedFiles, std::vector<std::string>{"corvanelog.txt"});
+    EXPECT_TRUE(platform.messages.empty());
+}
+
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {
     Start(testkit::SettingsText{}.Bytes());
     EXPECT_EQ(controller->Controls().hour, 2);

@@ -5,8 +5,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +153,38 @@ TEST_F(RunHistoryWindowTest, OptionsRunHistoryOpensOneWindow) {
     ASSERT_EQ(windows.size(), 1);
     EXPECT_TRUE(windows[0]->isVisible());
     EXPECT_EQ(windows[0]->Table().model()->rowCount(), 3);
+}
+
+// Escape closes the window, wherever the focus is in it: on the table (which passes Escape on),
+// on the check box or on the window itself. Other keys leave it open.
+TEST_F(RunHistoryWindowTest, EscapeClosesTheWindow) {
+    RunController controller(platform);
+    MainWindow main(controller, platform);
+    QAction* action = main.findChild<QAction*>("runHistory");
+    ASSERT_NE(action, nullptr);
+    const auto press = [](QWidget* w, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w, &event);
+    };
+    for (const char* where : {"runs", "onlyProblems", "runHistory"}) {
+        SCOPED_TRACE(where);
+        action->trigger();
+        const QList<RunHistoryWindow*> windows = main.findChildren<RunHistoryWindow*>();
+        ASSERT_EQ(windows.size(), 1);
+        QPointer<RunHistoryWindow> window = windows[0];
+        ASSERT_TRUE(window->isVisible());
+        QWidget* target =
+            window->objectName() == where ? window.data() : window->findChild<QWidget*>(where);
+        ASSERT_NE(target, nullptr);
+        press(target, Qt::Key_Down);
+        press(target, Qt::Key_A);
+        EXPECT_TRUE(window->isVisible());
+        press(target, Qt::Key_Escape);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        // Closed for good: discarded, so that the next Run History opens a new one.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "core/file_io.h"
 #include "support/odd_files.h"
@@ -78,6 +79,76 @@ TEST(WriteFileThrough, NeverFollowsALinkUnderATemporaryName) {
     EXPECT_EQ(ReadWholeFile("nubra/cvrtinit.txt"), std::optional<std::string>("new\r\n"));
     EXPECT_EQ(ReadWholeFile("precious.txt"), std::optional<std::string>("keep me\r\n"));
     EXPECT_FALSE(fs::exists("created.txt"));
+}
+
+// The temporary names as the system's link query answers for them (on Windows no link can be
+// made under wine): a name called a link gets nothing written into it and is left alone.
+bool TmpOneIsALink(const std::string& path) { return path == "cvrtinit.txt.tmp1"; }
+bool EveryNameIsALink(const std::string&) { return true; }
+
+TEST(WriteFileThrough, PassesOverATemporaryTheLinkQueryCallsALink) {
+    Dir dir;
+    std::string error;
+    ASSERT_TRUE(WriteFileThrough("cvrtinit.txt", "new\r\n",
+                                 {"cvrtinit.txt.tmp1", "cvrtinit.txt.tmp2"}, error, TmpOneIsALink))
+        << error;
+    EXPECT_EQ(ReadWholeFile("cvrtinit.txt"), std::optional<std::string>("new\r\n"));
+    EXPECT_EQ(ReadWholeFile("cvrtinit.txt.tmp1"), std::optional<std::string>(""));
+    EXPECT_FALSE(fs::exists("cvrtinit.txt.tmp2"));
+
+    // Every name a link: the write fails naming the link, the file stays as it was.
+    EXPECT_FALSE(WriteFileThrough("cvrtinit.txt", "newer\r\n", {"cvrtinit.txt.tmp3"}, error,
+                                  EveryNameIsALink));
+    EXPECT_EQ(error, "cvrtinit.txt.tmp3 is a link to another file, which is not followed");
+    EXPECT_EQ(ReadWholeFile("cvrtinit.txt"), std::optional<std::string>("new\r\n"));
+    EXPECT_EQ(ReadWholeFile("cvrtinit.txt.tmp3"), std::optional<std::string>(""));
+
+    // WriteFileAtomically asks the same question of its own names.
+    EXPECT_FALSE(WriteFileAtomically("cvrtinit.txt", "newest\r\n", error, EveryNameIsALink));
+    EXPECT_NE(error.find(" is a link to another file, which is not followed"), std::string::npos)
+        << error;
+    EXPECT_EQ(ReadWholeFile("cvrtinit.txt"), std::optional<std::string>("new\r\n"));
+}
+
+// The system's own answer. Under wine no link can be made (CreateSymbolicLinkW succeeds and
+// makes nothing): there a plain file, a folder and nothing at all are asked about, through the
+// Win32 attributes of the entry.
+TEST(IsLinkEntry, PlainFilesFoldersAndNothingAreNoLinks) {
+    Dir dir;
+    Dir::Write("plain.txt", "x");
+    fs::create_directory("folder");
+    EXPECT_FALSE(IsLinkEntry("plain.txt"));
+    EXPECT_FALSE(IsLinkEntry("folder"));
+    EXPECT_FALSE(IsLinkEntry("absent.txt"));
+    EXPECT_FALSE(IsLinkEntry("no such folder/absent.txt"));
+    const std::u8string name = u8"Zo\u00eb \u0141ukasiewicz.txt";
+    std::ofstream(fs::path(name), std::ios::binary) << "x";
+    ASSERT_TRUE(fs::is_regular_file(fs::path(name)));
+    EXPECT_FALSE(IsLinkEntry(std::string(name.begin(), name.end())));
+}
+
+#ifndef _WIN32
+TEST(IsLinkEntry, SymbolicLinksAreLinksWhateverTheyPointAt) {
+    Dir dir;
+    Dir::Write("plain.txt", "x");
+    fs::create_directory("folder");
+    fs::create_symlink("plain.txt", "to-file");
+    fs::create_directory_symlink("folder", "to-folder");
+    fs::create_symlink("gone.txt", "dangling");
+    for (const char* link : {"to-file", "to-folder", "dangling"}) {
+        EXPECT_TRUE(IsLinkEntry(link)) << link;
+    }
+}
+#endif
+
+TEST(IsLinkReparseTag, NameSurrogatesAreLinksDataHoldersAreFiles) {
+    EXPECT_TRUE(IsLinkReparseTag(0xA000000Cu));   // IO_REPARSE_TAG_SYMLINK
+    EXPECT_TRUE(IsLinkReparseTag(0xA0000003u));   // IO_REPARSE_TAG_MOUNT_POINT (junction)
+    EXPECT_TRUE(IsLinkReparseTag(0xA000001Du));   // IO_REPARSE_TAG_LX_SYMLINK
+    EXPECT_FALSE(IsLinkReparseTag(0x9000001Au));  // IO_REPARSE_TAG_CLOUD (OneDrive)
+    EXPECT_FALSE(IsLinkReparseTag(0x80000013u));  // IO_REPARSE_TAG_DEDUP
+    EXPECT_FALSE(IsLinkReparseTag(0x8000001Bu));  // IO_REPARSE_TAG_APPEXECLINK
+    EXPECT_FALSE(IsLinkReparseTag(0u));
 }
 
 TEST(ReadWholeFile, MissingFileOrFolderGivesNothing) {

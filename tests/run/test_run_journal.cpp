@@ -103,5 +103,30 @@ TEST_F(RunJournalTest, TheNoteOfTheLastWindowIsKeptOrItsProblemShown) {
     EXPECT_TRUE(journal.LastRunText().endsWith("(" + notices[0] + ")"));
 }
 
+// The system answers that the log is a link (as Windows' attributes would for a symbolic link or
+// a junction; none can be made under wine): the run goes on, the status line says why the log is
+// not written, and the note of the window is still kept.
+bool OnlyTheLogIsALink(const std::string& path) { return path == kRunLogFile; }
+
+TEST(RunJournalLinks, ALinkInTheLogsPlaceIsToldInTheLastRun) {
+    Dir dir;
+    Dir::Write("corvanelog.txt", "kept\r\n");
+    RunJournal journal{{AppendOnOwnLine, OnlyTheLogIsALink}};
+    QStringList notices;
+    QObject::connect(&journal, &RunJournal::notice,
+                     [&notices](const QString& text) { notices << text; });
+    const WallTime at = *ParseTimestamp("2021-02-20 02:30:00");
+    journal.Add(StartedRun(RunKind::Scheduled, at, 7, {59200, 59259, 60, false}), at);
+    journal.NoteWindow(at);
+    const QString sentence =
+        "The run log cannot be written: corvanelog.txt is a link to another file, which the log "
+        "does not follow.";
+    EXPECT_EQ(notices, QStringList{sentence});
+    EXPECT_TRUE(journal.LastRunText().endsWith("(" + sentence + ")"))
+        << journal.LastRunText().toStdString();
+    EXPECT_EQ(Dir::Read("corvanelog.txt"), "kept\r\n");
+    EXPECT_EQ(Dir::Read("corvanewindow.txt"), "2021-02-20 02:30:00\r\n");
+}
+
 }  // namespace
 }  // namespace corvane

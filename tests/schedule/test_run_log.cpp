@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/file_append.h"
 #include "schedule/run_log.h"
@@ -105,6 +107,100 @@ TEST(RunLog, ALinkInTheLogsPlaceIsNeverFollowed) {
     EXPECT_EQ(Dir::Read("outside.txt"), "kept\r\n");
     EXPECT_TRUE(std::filesystem::is_symlink("corvanelog.txt"));
     EXPECT_FALSE(Dir::Exists("corvanelog.old.txt"));
+}
+
+// The system's answer to "is this entry a link?" given by the test: on Windows no link can be
+// made under wine, and mingw-w64's std::filesystem would not see one anyway. These names are
+// links, and so is every name that begins with one of `linkPrefixes`.
+std::set<std::string> links;
+std::vector<std::string> linkPrefixes;
+bool AnsweredLink(const std::string& path) {
+    if (links.count(path) != 0) return true;
+    for (const std::string& prefix : linkPrefixes) {
+        if (path.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+// An appender that must not be reached.
+std::vector<std::string> appended;
+bool RecordAppend(const std::string& path, const std::string& bytes, std::string& error) {
+    appended.push_back(path);
+    return AppendOnOwnLine(path, bytes, error);
+}
+
+class RunLogLinks : public ::testing::Test {
+  protected:
+    RunLogLinks() {
+        links.clear();
+        linkPrefixes.clear();
+        appended.clear();
+    }
+    Dir dir;
+    // Full, so that a rotation is due with the next line.
+    const RunLog log{{RecordAppend, AnsweredLink}, "corvanelog.txt", "corvanelog.old.txt", 1};
+};
+
+TEST_F(RunLogLinks, TheLogIsRefusedBeforeAnythingIsWrittenOrRenamed) {
+    Dir::Write("corvanelog.txt", "kept\r\n");
+    links = {"corvanelog.txt"};
+    const LogWriteResult r = log.Append("line");
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.problem,
+              "The run log cannot be written: corvanelog.txt is a link to another file, which the "
+              "log does not follow.");
+    EXPECT_TRUE(appended.empty());
+    EXPECT_EQ(Dir::Read("corvanelog.txt"), "kept\r\n");
+    EXPECT_FALSE(Dir::Exists("corvanelog.old.txt"));
+}
+
+TEST_F(RunLogLinks, TheRotationRefusesALinkAsTheOldLogAndTheLineStillGoesIn) {
+    Dir::Write("corvanelog.txt", "full\r\n");
+    Dir::Write("corvanelog.old.txt", "older\r\n");
+    links = {"corvanelog.old.txt"};
+    const LogWriteResult r = log.Append("line");
+    EXPECT_TRUE(r.written);
+    EXPECT_EQ(r.problem,
+              "The run log corvanelog.txt could not be renamed to corvanelog.old.txt "
+              "(corvanelog.old.txt is a link to another file, which the log does not follow); it "
+              "goes on growing.");
+    EXPECT_EQ(Dir::Read("corvanelog.txt"), "full\r\nline\r\n");
+    EXPECT_EQ(Dir::Read("corvanelog.old.txt"), "older\r\n");
+}
+
+TEST_F(RunLogLinks, TheNoteIsNotWrittenThroughALink) {
+    Dir::Write("corvanewindow.txt", "2026-12-14 02:30:00\r\n");
+    links = {"corvanewindow.txt"};
+    const WallTime window = *ParseTimestamp("2026-12-15 02:30:00");
+    EXPECT_EQ(log.RememberWindow(window),
+              "The file corvanewindow.txt could not be written (corvanewindow.txt is a link to "
+              "another file, which is not followed); a restart may not know that this window had "
+              "its run.");
+    EXPECT_EQ(Dir::Read("corvanewindow.txt"), "2026-12-14 02:30:00\r\n");
+    // Nothing beside it: no temporary was made.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(RunLogLinks, TheNotesTemporaryFilesAreNotWrittenThroughALink) {
+    Dir::Write("corvanewindow.txt", "2026-12-14 02:30:00\r\n");
+    linkPrefixes = {"corvanewindow.txt.tmp"};
+    const WallTime window = *ParseTimestamp("2026-12-15 02:30:00");
+    const std::string problem = log.RememberWindow(window);
+    EXPECT_EQ(
+        problem.rfind("The file corvanewindow.txt could not be written (corvanewindow.txt.tmp", 0),
+        0u)
+        << problem;
+    EXPECT_NE(problem.find(" is a link to another file, which is not followed); a restart may not "
+                           "know that this window had its run."),
+              std::string::npos)
+        << problem;
+    EXPECT_EQ(Dir::Read("corvanewindow.txt"), "2026-12-14 02:30:00\r\n");
+    // What the answer called links holds nothing of the note.
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        if (entry.path().filename() == "corvanewindow.txt") continue;
+        EXPECT_EQ(std::filesystem::file_size(entry.path()), 0u) << entry.path();
+    }
 }
 
 TEST(ReadFileTail, BeginsAtTheFirstWholeLineOfTheTail) {

@@ -24,18 +24,20 @@ const std::string kReportScript =
 // handler waited.
 class WatchingPlatform : public FakePlatform {
   public:
+    explicit WatchingPlatform(std::string watched = "corshow.vbs") : script(std::move(watched)) {}
+    std::string script;  // the script file watched
     std::vector<std::string> scriptSeenAtWait;
     bool OpenTextFile(const std::string& path) override {
-        scriptAtStart = ScopedWorkDir::Read("corshow.vbs");
+        scriptAtStart = ScopedWorkDir::Read(script);
         return FakePlatform::OpenTextFile(path);
     }
     std::int64_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                               ProgramEndHandler onEnd = {}) override {
-        scriptAtStart = ScopedWorkDir::Read("corshow.vbs");
+        scriptAtStart = ScopedWorkDir::Read(script);
         return FakePlatform::StartProgram(program, arguments, std::move(onEnd));
     }
     void BlockingWait(double seconds) override {
-        scriptSeenAtWait.push_back(ScopedWorkDir::Read("corshow.vbs"));
+        scriptSeenAtWait.push_back(ScopedWorkDir::Read(script));
         FakePlatform::BlockingWait(seconds);
     }
     std::string scriptAtStart;
@@ -138,6 +140,53 @@ TEST(ShowHistory, ViewerThatCannotStartIsReportedWithoutWaiting) {
         EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
         EXPECT_TRUE(platform.waits.empty());
         EXPECT_FALSE(ScopedWorkDir::Exists("corshow.vbs"));
+    }
+}
+
+// Options > View Run Log shows corvanelog.txt as View History shows correc.txt: where there is a
+// script host, Notepad through its script (never the program the .txt files are associated
+// with), the script deleted once the host has read it.
+TEST(ShowRunLog, ScriptHostShowsTheLogInNotepadThroughItsScript) {
+    ScopedWorkDir dir;
+    WatchingPlatform platform("corvanelogshow.vbs");
+    platform.hasScriptHost = true;
+    EXPECT_EQ(ShowRunLog(platform), platform.nextTaskId);
+    const std::string expected = ViewerScript("\\corvanelog.txt");
+    EXPECT_NE(expected.find("\"notepad.exe \", curdir & \"\\corvanelog.txt\""), std::string::npos)
+        << expected;
+    EXPECT_EQ(platform.scriptAtStart, expected);
+    EXPECT_EQ(platform.waits, std::vector<double>{4.0});
+    EXPECT_EQ(platform.scriptSeenAtWait, std::vector<std::string>{expected});
+    EXPECT_FALSE(ScopedWorkDir::Exists("corvanelogshow.vbs"));
+    ExpectShown(platform, "corvanelogshow.vbs", "corvanelog.txt");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST(ShowRunLog, TextViewerOpensTheLogItselfWithoutAnyWait) {
+    ScopedWorkDir dir;
+    WatchingPlatform platform("corvanelogshow.vbs");
+    EXPECT_EQ(ShowRunLog(platform), 1);
+    EXPECT_TRUE(platform.waits.empty());
+    EXPECT_FALSE(ScopedWorkDir::Exists("corvanelogshow.vbs"));
+    ExpectShown(platform, "corvanelogshow.vbs", "corvanelog.txt");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST(ShowRunLog, ViewerThatCannotStartIsReported) {
+    for (bool scriptHost : {false, true}) {
+        SCOPED_TRACE(scriptHost ? "script host" : "text viewer");
+        ScopedWorkDir dir;
+        FakePlatform platform;
+        platform.hasScriptHost = scriptHost;
+        FailViewer(platform);
+        EXPECT_EQ(ShowRunLog(platform), 0);
+        const std::string viewer = scriptHost ? "Wscript.exe" : "a text viewer";
+        EXPECT_EQ(platform.messages,
+                  std::vector<std::string>{"Cannot start " + viewer +
+                                           " to show corvanelog.txt. The file can be opened with "
+                                           "any text editor."});
+        EXPECT_TRUE(platform.waits.empty());
+        EXPECT_FALSE(ScopedWorkDir::Exists("corvanelogshow.vbs"));
     }
 }
 
