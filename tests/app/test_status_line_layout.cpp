@@ -166,6 +166,8 @@ TEST_F(StatusLineLayout, AProblemToldBesideTheRunMakesTheWindowTallerWhileItStan
     EXPECT_EQ(window->width(), usual.width());
 
     // Mended: the next day's run is logged and noted, and its text is the run's alone again.
+    ASSERT_TRUE(platform.EndProgram(platform.running.front().task, false, 0));
+    QApplication::processEvents();
     std::filesystem::remove("corvanelog.txt");
     std::filesystem::remove("corvanewindow.txt");
     platform.SetClock(2027, 1, 1, 2 * 3600 + 30 * 60 + 0.4);
