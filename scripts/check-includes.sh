@@ -33,7 +33,8 @@
 # Files under src/          may include
 RULES=(
   "src/core/*                 core/ std intrinsics"
-  "src/schedule/*             core/ schedule/ std"
+  "src/schedule/*             core/ schedule/ runlog/ std"
+  "src/runlog/*               core/ schedule/ runlog/ std"
   "src/analysis/*             core/ analysis/ std"
   "src/graphs/plot.*          core/ graphs/plot.h std"
   "src/graphs/graph_load.*    core/ graphs/graph_load.h std"
@@ -44,7 +45,9 @@ RULES=(
   "src/info/*                 info/ ui/ Qt std generated"
   "src/ui/*                   ui/ Qt std"
   # The run as a job: the scheduler, one run, the run journal. Qt Core, no window.
-  "src/run/*                  run/ core/ schedule/ analysis/ platform/platform.h QtCore std"
+  "src/run/run_files.*        run/run_files.h core/ std"
+  "src/run/*                  run/ core/ schedule/ runlog/ analysis/ platform/platform.h QtCore
+                              std"
   # The settings file without Qt; the run controller (start-up, Close Program, the wiring of
   # src/run) with Qt Core and no window; the windows.
   "src/app/settings_file.*    app/settings_file.h graphs/graph_choices.h core/ std"
@@ -52,11 +55,11 @@ RULES=(
                               app/run_controller.h app/control_values.h app/program_state.h
                               app/file_text.h app/settings_file.h app/settings_model.h
                               graphs/graph_choices.h
-                              run/ core/ schedule/ analysis/ viewers/ platform/platform.h
+                              run/ core/ schedule/ runlog/ analysis/ viewers/ platform/platform.h
                               platform/file_append.h QtCore std"
   # The run history: a table model over the log's rows (Qt Core), and its window.
-  "src/app/run_history_model.*  app/run_history_model.h schedule/ QtCore std"
-  "src/app/run_history_window.* app/run_history_window.h app/run_history_model.h schedule/
+  "src/app/run_history_model.*  app/run_history_model.h runlog/ schedule/ QtCore std"
+  "src/app/run_history_window.* app/run_history_window.h app/run_history_model.h runlog/
                               platform/platform.h ui/ Qt std"
   "src/app/@(main_window|tray_icon|caption_widgets|program_icon).*
                               app/ graphs/graph_window.h info/ ui/ Qt std generated"

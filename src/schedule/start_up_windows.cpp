@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "runlog/run_log_scan.h"
 #include "schedule/missed_windows.h"
-#include "schedule/run_log_scan.h"
 
 namespace corvane {
 

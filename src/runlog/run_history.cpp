@@ -1,4 +1,4 @@
-#include "schedule/run_history.h"
+#include "runlog/run_history.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "core/file_io.h"
-#include "schedule/run_log.h"
-#include "schedule/run_log_scan.h"
+#include "runlog/run_log.h"
+#include "runlog/run_log_scan.h"
 
 namespace corvane {
 

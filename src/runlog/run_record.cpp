@@ -1,4 +1,4 @@
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "schedule/run_log_scan.h"
+#include "runlog/run_log_scan.h"
 
 #include <cmath>
 #include <cstdint>

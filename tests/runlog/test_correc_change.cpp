@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "schedule/run_history.h"
-#include "schedule/run_log_scan.h"
+#include "runlog/run_history.h"
+#include "runlog/run_log_scan.h"
 
 namespace corvane {
 namespace {

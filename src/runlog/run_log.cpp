@@ -1,4 +1,4 @@
-#include "schedule/run_log.h"
+#include "runlog/run_log.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/file_io.h"
-#include "schedule/run_log_scan.h"
+#include "runlog/run_log_scan.h"
 
 namespace corvane {
 

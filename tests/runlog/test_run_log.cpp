@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/file_append.h"
-#include "schedule/run_log.h"
+#include "runlog/run_log.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

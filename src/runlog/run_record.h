@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "schedule/correc_change.h"
+#include "runlog/correc_change.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {

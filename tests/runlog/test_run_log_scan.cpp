@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/day_number.h"
-#include "schedule/run_log_scan.h"
+#include "runlog/run_log_scan.h"
 
 namespace corvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 namespace corvane {
 
