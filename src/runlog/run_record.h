@@ -69,6 +69,19 @@ RunRecord MissedWindowSpan(const WallTime& first, const WallTime& last, std::int
 // A watched run's end: Running becomes Exited or Crashed.
 void EndRun(RunRecord& record, bool crashed, int code, double seconds);
 
+// What a run came to. A run that exited with code 0 but left correc.txt without its new line
+// (CorrecProblemOf) failed; a problem is anything but a finished run or a run whose end is not
+// known (still running, or the program ended before it).
+enum class RunVerdict { Finished, Running, Failed, NotMade, Missed };
+RunVerdict VerdictOf(const RunRecord& record);
+inline bool IsProblem(const RunRecord& record) {
+    const RunVerdict v = VerdictOf(record);
+    return v != RunVerdict::Finished && v != RunVerdict::Running;
+}
+// What went wrong with correc.txt in a run that exited with code 0; null when nothing did (or
+// the run did not exit with code 0).
+const CorrecChange* CorrecProblemOf(const RunRecord& record);
+
 // The status line of the main window, e.g. "Last run: Tue 15 Dec 2026 02:30:00, scheduled run:
 // rovix.exe finished (exit code 0) after 14 min 2 s" or "Missed run: Tue 15 Dec 2026 02:30:00
 // (the computer was asleep or the clock was set forward)".

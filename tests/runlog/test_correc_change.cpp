@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "runlog/log_entries.h"
 #include "runlog/run_history.h"
-#include "runlog/run_log_scan.h"
 
 namespace corvane {
 namespace {
