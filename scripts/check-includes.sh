@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# Checks every #include of the C++ sources against two rules and prints each offending
-# file:line. Exits 1 when any is found. Usage: check-includes.sh [ROOT] (default: this checkout).
+# Checks what the compiler cannot see in the #include lines of the C++ sources, and prints each
+# offending file:line. Exits 1 when any is found. Usage: check-includes.sh [ROOT] (default: this
+# checkout).
 #
-# 1. Layering, for files under src/: a file may include only what the first row of RULES whose
-#    pattern matches its path allows. The words of a row:
-#      dir/        a project header in src/dir/ ("core/numbers.h")
-#      dir/x.h     exactly that project header
-#      std         the C and C++ standard libraries (<vector>, <cstdio>, <math.h>)
-#      intrinsics  the compiler's SIMD headers (<emmintrin.h>, ...)
-#      Qt          Qt's headers (<QWidget>, <QtCore/QString>)
-#      QtCore      Qt Core's headers only: <QtCore/...>, or a <Q...> header that the installed
-#                  Qt keeps in its QtCore include folder (<QObject>, <QTimer>; not <QWidget>)
-#      system      any <...> header: the operating system's, third parties'
-#      generated   headers that the build writes: corvane_version.h, moc and uic output
-#    A file under src/ that no row matches is reported too: a new folder or a new group of files
-#    gets its own row, e.g. for the run's pieces in a folder of their own:
-#      "src/run/*  run/ core/ schedule/ analysis/ platform/platform.h QtCore std"
-#    Patterns are bash globs with extended patterns, so @(a*|b.h) names a group of files.
+# Which project headers a library may include is the compiler's business: each library's include
+# directories name only the folders of what it links (cmake/corvane_headers.cmake), so a wrong
+# include fails to compile (tests/scripts/test_layering.sh). Two rules are finer than that:
+#
+# 1. Qt Core only: the files of QTCORE_ONLY belong to libraries that link Qt Core, whose include
+#    folder also holds the way to the other Qt modules (<QtWidgets/QWidget>). They may include
+#    Qt Core's headers only: <QtCore/...>, or a <Q...> header that the installed Qt keeps in its
+#    QtCore include folder (<QObject>, <QTimer>; not <QWidget>). Patterns are bash globs with
+#    extended patterns, so @(a*|b.h) names a group of files.
 #
 # 2. POSIX-only headers (unistd.h, sys/*.h, fcntl.h, signal.h, spawn.h, dirent.h, poll.h,
 #    pthread.h) stay out of the code that builds for Windows. They may appear
@@ -30,45 +25,15 @@
 # Inside an #ifdef _WIN32 block (code built only for Windows), the Windows C runtime's own
 # headers of WINDOWS_RUNTIME (<io.h>, <fcntl.h>, <sys/stat.h>, ...) pass both rules.
 
-# Files under src/          may include
-RULES=(
-  "src/core/*                 core/ std intrinsics"
-  "src/schedule/*             core/ schedule/ std"
-  "src/analysis/*             core/ analysis/ std"
-  "src/graphs/plot.*          core/ graphs/plot.h std"
-  "src/graphs/graph_load.*    core/ graphs/graph_load.h std"
-  "src/graphs/graph_choices.h core/ std"
-  "src/graphs/*               graphs/ ui/ platform/platform.h Qt std"
-  "src/viewers/*              core/ viewers/ platform/platform.h std"
-  "src/platform/*             core/ platform/ Qt std system"
-  "src/info/*                 info/ ui/ Qt std generated"
-  "src/ui/*                   ui/ Qt std"
-  # The run as a job: the scheduler, one run, the run journal. Qt Core, no window.
-  "src/run/*                  run/ core/ schedule/ analysis/ platform/platform.h QtCore std"
-  # The settings file without Qt; the run controller (start-up, Close Program, the wiring of
-  # src/run) with Qt Core and no window; the windows.
-  "src/app/settings_file.*    app/settings_file.h graphs/graph_choices.h core/ std"
-  "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h|settings_model.*)
-                              app/run_controller.h app/control_values.h app/program_state.h
-                              app/file_text.h app/settings_file.h app/settings_model.h
-                              graphs/graph_choices.h
-                              run/ core/ schedule/ analysis/ viewers/ platform/platform.h
-                              platform/file_append.h QtCore std"
-  # The run history: a table model over the log's rows (Qt Core), and its window.
-  "src/app/run_history_model.*  app/run_history_model.h schedule/ QtCore std"
-  "src/app/run_history_window.* app/run_history_window.h app/run_history_model.h schedule/
-                              platform/platform.h ui/ Qt std"
-  "src/app/@(main_window|tray_icon|caption_widgets|program_icon).*
-                              app/ graphs/graph_window.h info/ ui/ Qt std generated"
-  # How the main window first appears: as the platform says the program was started.
-  "src/app/start_up_show.*    app/start_up_show.h platform/platform.h Qt std"
-  "src/app/main.cpp           app/ platform/qt_platform.h platform/single_instance.h Qt std"
+# The run as a job (src/run, Qt Core, no window) and the run controller with its models (Qt Core,
+# no window).
+QTCORE_ONLY=(
+  "src/run/*"
+  "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h|settings_model.*|run_history_model.*)"
 )
 
 # Folders built only on UNIX (see their CMakeLists.txt), where POSIX headers need no guard.
 POSIX_FOLDERS=(tests/faults/)
-
-GENERATED_HEADERS=(corvane_version.h)
 
 # The Windows C runtime's headers that Windows-only blocks may include anywhere.
 WINDOWS_RUNTIME=" io.h fcntl.h share.h sys/stat.h sys/types.h windows.h "
@@ -94,29 +59,15 @@ find_qtcore_dir() {
 }
 QTCORE_DIR=$(find_qtcore_dir)
 
-# The C library's own headers (signal.h is C too, but counts as POSIX-only below).
-C_STD=" assert.h complex.h ctype.h errno.h fenv.h float.h inttypes.h iso646.h limits.h locale.h "
-C_STD+=" math.h setjmp.h stdalign.h stdarg.h stdatomic.h stdbool.h stddef.h stdint.h stdio.h "
-C_STD+=" stdlib.h string.h tgmath.h time.h uchar.h wchar.h wctype.h "
 
-# <name> or "name" -> its kind: project, generated, QtCore, Qt (any other), std, intrinsics,
-# posix or system.
+# <name> -> its kind: posix, QtCore, Qt (any other module) or other.
 kind_of() {
-  local delim=$1 name=$2
-  if [[ $delim == '"' ]]; then
-    local g
-    for g in "${GENERATED_HEADERS[@]}"; do [[ $name == "$g" ]] && { echo generated; return; }; done
-    [[ $name == *.moc || $name == moc_* || $name == ui_*.h ]] && { echo generated; return; }
-    echo project
-    return
-  fi
+  local name=$1
   if is_posix "$name"; then echo posix
   elif [[ $name == QtCore/* || ( -n $QTCORE_DIR && $name != */* && -f $QTCORE_DIR/$name ) ]]
   then echo QtCore
   elif [[ $name == Q* ]]; then echo Qt
-  elif [[ $name =~ ^[a-z_]+$ || $C_STD == *" $name "* ]]; then echo std
-  elif [[ $name =~ ^[a-z0-9]*intrin\.h$ ]]; then echo intrinsics
-  else echo system
+  else echo other
   fi
 }
 
@@ -127,35 +78,14 @@ is_posix() {
   return 1
 }
 
-# The row of RULES for a file as "pattern<TAB>words" on one line; empty when none matches. A row
-# may run over several lines.
-allowed_for() {
-  local row pattern
-  local -a words
-  for row in "${RULES[@]}"; do
-    read -ra words <<<"${row//$'\n'/ }"
-    pattern=${words[0]}
+# The pattern of QTCORE_ONLY that the file matches; empty when none does.
+qtcore_only() {
+  local pattern
+  for pattern in "${QTCORE_ONLY[@]}"; do
     # shellcheck disable=SC2053  # the pattern is a glob on purpose
-    if [[ $1 == $pattern ]]; then
-      echo "$pattern"$'\t'"${words[*]:1}"
-      return
-    fi
+    [[ $1 == $pattern ]] && { echo "$pattern"; return; }
   done
-}
-
-# Whether an include of the given kind and (for project headers) path is in the allowed words.
-permits() {
-  local words=$1 kind=$2 path=$3 w
-  for w in $words; do
-    case $w in
-      system) [[ $kind != project && $kind != generated ]] && return 0 ;;
-      Qt) [[ $kind == Qt || $kind == QtCore ]] && return 0 ;;
-      std | QtCore | intrinsics | generated) [[ $kind == "$w" ]] && return 0 ;;
-      */) [[ $kind == project && $path == "$w"* ]] && return 0 ;;
-      *) [[ $kind == project && $path == "$w" ]] && return 0 ;;
-    esac
-  done
-  return 1
+  return 0
 }
 
 # One line per #include: file, line, delimiter, name, and 1 when inside a block Windows skips.
@@ -208,17 +138,12 @@ report() {
   problems=$((problems + 1))
 }
 
-for f in "${files[@]}"; do
-  if [[ $f == src/* && -z $(allowed_for "$f") ]]; then
-    report "$f:1: no row of the include rules covers this file (scripts/check-includes.sh)"
-  fi
-done
-
 while IFS=$'\t' read -r file line delim name guarded windows; do
-  kind=$(kind_of "$delim" "$name")
+  [[ $delim == '<' ]] || continue  # project headers: the compiler's business
+  kind=$(kind_of "$name")
   # The Windows C runtime's own headers, in code built only for Windows.
   [[ $windows == 1 && $delim == '<' && $WINDOWS_RUNTIME == *" $name "* ]] && continue
-  shown=$([[ $delim == '<' ]] && echo "<$name>" || echo "\"$name\"")
+  shown="<$name>"
 
   if [[ $kind == posix && $file != src/platform/* ]]; then
     in_posix_folder=0
@@ -233,21 +158,11 @@ while IFS=$'\t' read -r file line delim name guarded windows; do
     fi
   fi
 
-  [[ $file == src/* ]] || continue
-  row=$(allowed_for "$file")
-  [[ -n $row ]] || continue
-  pattern=${row%%$'\t'*}
-  words=${row#*$'\t'}
-  path=$name
-  # A quoted name without a folder is the header next to the file.
-  if [[ $kind == project && $name != */* && -e $(dirname "$file")/$name ]]; then
-    path=${file#src/}
-    path=${path%/*}/$name
-  fi
-  [[ $kind == posix ]] && kind=system
-  if ! permits "$words" "$kind" "$path"; then
-    report "$file:$line: includes $shown, which $pattern may not (allowed: $words)"
-    if [[ $kind == Qt && -z $QTCORE_DIR && $words == *QtCore* ]]; then
+  [[ $kind == Qt ]] || continue
+  pattern=$(qtcore_only "$file")
+  if [[ -n $pattern ]]; then
+    report "$file:$line: includes $shown, which $pattern may not (Qt Core only)"
+    if [[ -z $QTCORE_DIR ]]; then
       echo "  (Qt's QtCore include folder was not found: set QTCORE_INCLUDE_DIR, or write <QtCore/...>)"
     fi
   fi

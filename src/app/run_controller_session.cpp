@@ -12,7 +12,9 @@
 #include "platform/platform.h"
 #include "run/rovix_watch.h"
 #include "run/run_power.h"
+#include "runlog/log_entries.h"
 #include "schedule/start_up_windows.h"
+#include "schedule/window_length.h"
 #include "viewers/viewer_actions.h"
 
 namespace corvane {
@@ -88,10 +90,12 @@ void RunController::AccountForWindowsAtStartUp() {
     const WallTime now = WallTime::FromReading(platform_.Now());
     // Two days back: the windows of the last 24 hours, and the lines before them that tell
     // whether the program was in use then.
-    const std::optional<WallTime> from = WallTime::FromWallSeconds(now.WallSeconds() - 2 * 86400);
+    const std::optional<WallTime> from =
+        WallTime::FromWallSeconds(now.WallSeconds() - 2 * kSecondsPerDay);
     const RunLog& log = journal_->Log();
-    const StartUpWindows owed = WindowsAtStartUp(
-        now, ScheduleFromControls(), log.TextSince(from.value_or(now)), log.LastWindow());
+    const StartUpWindows owed =
+        WindowsAtStartUp(now, ScheduleFromControls(),
+                         WindowsInLog(log.TextSince(from.value_or(now))), log.LastWindow());
     // A closure longer than a day first, as one line; then the last 24 hours.
     if (owed.earlier.count > 0) {
         Log(MissedWindowSpan(owed.earlier.first, owed.earlier.last, owed.earlier.count,

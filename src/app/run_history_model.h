@@ -6,7 +6,7 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 
-#include "schedule/run_history.h"
+#include "runlog/run_history.h"
 
 namespace corvane {
 

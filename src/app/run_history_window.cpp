@@ -18,7 +18,7 @@
 
 #include "app/run_history_model.h"
 #include "platform/platform.h"
-#include "schedule/run_history.h"
+#include "runlog/run_history.h"
 #include "ui/window_units.h"
 
 namespace corvane {

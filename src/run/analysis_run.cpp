@@ -113,7 +113,7 @@ void AnalysisRun::RovixEnded(const ProgramEnd& end) {
            std::max(0.0, platform_.ElapsedSeconds() - startedElapsed_));
     if (!end.crashed && end.code == 0) record.correc = CompareCorrec(correc_);
     emit ended(record, now);
-    if (end.crashed || end.code != 0 || IsCorrecProblem(*record.correc)) {
+    if (VerdictOf(record) == RunVerdict::Failed) {
         emit notice(QString::fromStdString(StatusText(record)));
     }
 }

@@ -12,9 +12,9 @@
 
 #include "analysis/seasonal_analysis.h"
 #include "core/seasonal_averages.h"
-#include "schedule/correc_snapshot.h"
-#include "schedule/run_files.h"
-#include "schedule/run_record.h"
+#include "run/run_files.h"
+#include "runlog/correc_snapshot.h"
+#include "runlog/run_record.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {

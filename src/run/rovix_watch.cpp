@@ -6,7 +6,7 @@
 
 #include "core/file_io.h"
 #include "platform/platform.h"
-#include "schedule/run_files.h"
+#include "run/run_files.h"
 
 namespace corvane {
 

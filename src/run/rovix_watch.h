@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "run/run_note.h"
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 class QTimer;
 

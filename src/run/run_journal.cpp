@@ -1,6 +1,6 @@
 #include "run/run_journal.h"
 
-#include "schedule/run_log_scan.h"
+#include "runlog/log_entries.h"
 
 namespace corvane {
 

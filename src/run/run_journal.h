@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "schedule/run_log.h"
-#include "schedule/run_record.h"
+#include "runlog/run_log.h"
+#include "runlog/run_record.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "schedule/correc_snapshot.h"
+#include "runlog/correc_snapshot.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {

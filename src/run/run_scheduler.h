@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "core/clock_reading.h"
+#include "runlog/run_record.h"
 #include "schedule/fire_rule.h"
-#include "schedule/run_record.h"
 #include "schedule/start_up_windows.h"
 #include "schedule/wall_time.h"
 

@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "schedule/window_length.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr double kWindowSeconds = 3.0;
-constexpr double kSecondsPerDay = 86400.0;
 // An aligned tick aims this far past the window's start, so that a timer that fires a little
 // early still lands inside.
 constexpr double kAlignMargin = 0.02;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "schedule/window_length.h"
+
 namespace corvane {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kWindowSeconds = 3.0;
 constexpr int kDaysAhead = 8;
 
 // Calls visit(start, openEnd) for every window of the day `dayNumber`, if its weekday is

@@ -15,6 +15,7 @@
 #include "core/clock_reading.h"
 #include "schedule/fire_rule.h"
 #include "schedule/wall_time.h"
+#include "schedule/window_length.h"
 
 namespace corvane {
 
@@ -38,7 +39,7 @@ std::vector<WallTime> WindowsBetween(const WallTime& after, const WallTime& upTo
 
 // A jump is a step forward of more than this between two consecutive clock readings; no
 // shorter step can pass over a whole window between two ticks.
-inline constexpr double kClockJumpSeconds = 3.0;
+inline constexpr double kClockJumpSeconds = kWindowSeconds;
 
 // The windows the step from the previous tick's reading to this tick's reading passed over:
 // WindowsBetween(previous, current) when the clock moved forward by more than

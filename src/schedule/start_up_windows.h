@@ -1,10 +1,9 @@
 #pragma once
-// What start-up owes the scheduled windows of the last 24 hours, read from the run log and the
-// program's note of the last window that had its run: which passed unrecorded (to be logged as
-// missed), which is the latest without its run (for a catch-up run), and whether a window is
-// open at this moment without its run (to be run now).
+// What start-up owes the scheduled windows of the last 24 hours, from what the run log tells of
+// them and the program's note of the last window that had its run: which passed unrecorded (to
+// be logged as missed), which is the latest without its run (for a catch-up run), and whether a
+// window is open at this moment without its run (to be run now).
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "schedule/fire_rule.h"
@@ -12,6 +11,27 @@
 #include "schedule/wall_time.h"
 
 namespace corvane {
+
+// What the run log tells about the windows, as its reader finds it (runlog/log_entries.h).
+struct LoggedWindows {
+    std::optional<WallTime> firstStamp;  // the stamps of the log's first and last entries
+    std::optional<WallTime> lastStamp;
+    // The stamps of the scheduled run lines (started, could not start, not made).
+    std::vector<WallTime> scheduledRuns;
+    // The windows named by catch-up run lines.
+    std::vector<WallTime> catchUpWindows;
+    // The missed lines: one window each (count 1, first = last), or a span of several.
+    std::vector<WindowSpan> missed;
+};
+
+// Whether the scheduled window that opens at `second` (S) on the date of `date` had its run (a
+// scheduled run line on that date within [S, S + the window's length), or a catch-up run naming
+// the window), and whether it was logged as missed.
+struct WindowInLog {
+    bool runLogged = false;
+    bool missLogged = false;
+};
+WindowInLog FindWindowInLog(const LoggedWindows& log, const WallTime& date, double second);
 
 struct StartUpWindows {
     // Closed windows of the last 24 hours with neither a run nor a missed line; oldest first.
@@ -28,11 +48,11 @@ struct StartUpWindows {
 };
 
 // Windows of an earlier date are owed something only when the program was in use before them
-// (the first line of `logText`, or `lastWindow`, is older). A window has had its run when `logText`
+// (the log's first entry, or `lastWindow`, is older). A window has had its run when the log
 // holds its run line (see FindWindowInLog) or when it is `lastWindow` or earlier; a window at or
 // before `lastWindow` is never owed anything.
 StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& controls,
-                                std::string_view logText,
+                                const LoggedWindows& log,
                                 const std::optional<WallTime>& lastWindow);
 
 }  // namespace corvane

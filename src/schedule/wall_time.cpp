@@ -6,12 +6,12 @@
 #include <string>
 
 #include "core/day_number.h"
+#include "schedule/window_length.h"
 
 namespace corvane {
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
 constexpr const char* kWeekdayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
 constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

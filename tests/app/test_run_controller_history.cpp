@@ -16,7 +16,7 @@
 #include "app/run_controller.h"
 #include "core/day_number.h"
 #include "platform/fake_platform.h"
-#include "schedule/run_log_scan.h"
+#include "runlog/log_entry.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include "app/run_controller.h"
 #include "platform/fake_platform.h"
 #include "run/rovix_watch.h"
-#include "schedule/run_history.h"
+#include "runlog/run_history.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 

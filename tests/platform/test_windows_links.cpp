@@ -12,7 +12,7 @@
 
 #include "core/file_io.h"
 #include "platform/file_append.h"
-#include "schedule/run_log.h"
+#include "runlog/run_log.h"
 #include "support/temp_dir.h"
 
 namespace corvane {

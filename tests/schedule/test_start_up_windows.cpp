@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/day_number.h"
+#include "runlog/log_entries.h"
 #include "schedule/start_up_windows.h"
 
 namespace corvane {
@@ -130,7 +131,8 @@ TEST(WindowsAtStartUp, WhatEachWindowIsOwed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const StartUpWindows owed = WindowsAtStartUp(c.now, c.controls, c.log, c.note);
+        const StartUpWindows owed =
+            WindowsAtStartUp(c.now, c.controls, WindowsInLog(c.log), c.note);
         EXPECT_EQ(owed.unrecorded.size(), c.unrecordedCount);
         EXPECT_EQ(Text(owed.unrecorded.empty() ? std::nullopt
                                                : std::optional<WallTime>(owed.unrecorded.back())),
@@ -160,7 +162,8 @@ TEST(WindowsAtStartUp, AClosureOfDaysIsOneSpanBeforeTheLastDay) {
     const std::string log =
         "2026-12-10 02:30:00  scheduled run started: period 2026-10-08 to 2026-12-06 (60 days), "
         "prior years no, task 3\r\n";
-    const StartUpWindows owed = WindowsAtStartUp(At(15, 8, 0, 0), daily, log, std::nullopt);
+    const StartUpWindows owed =
+        WindowsAtStartUp(At(15, 8, 0, 0), daily, WindowsInLog(log), std::nullopt);
     EXPECT_EQ(owed.earlier.count, 4);
     EXPECT_EQ(TimestampText(owed.earlier.first), "2026-12-11 02:30:00");
     EXPECT_EQ(TimestampText(owed.earlier.last), "2026-12-14 02:30:00");
@@ -168,15 +171,18 @@ TEST(WindowsAtStartUp, AClosureOfDaysIsOneSpanBeforeTheLastDay) {
     EXPECT_EQ(TimestampText(owed.unrecorded[0]), "2026-12-15 02:30:00");
     // The note counts as a sign of the program when the log is gone; a log ending with a torn
     // line is read from its last whole line.
-    const StartUpWindows noted = WindowsAtStartUp(At(15, 8, 0, 0), daily, "", At(12, 2, 30, 0));
+    const StartUpWindows noted =
+        WindowsAtStartUp(At(15, 8, 0, 0), daily, WindowsInLog(""), At(12, 2, 30, 0));
     EXPECT_EQ(noted.earlier.count, 2);
-    const StartUpWindows torn =
-        WindowsAtStartUp(At(15, 8, 0, 0), daily, log + "2026-12-12 02:3", std::nullopt);
+    const StartUpWindows torn = WindowsAtStartUp(
+        At(15, 8, 0, 0), daily, WindowsInLog(log + "2026-12-12 02:3"), std::nullopt);
     EXPECT_EQ(torn.earlier.count, 4);
     // Seen within the last day, or never in use: no span.
-    EXPECT_EQ(WindowsAtStartUp(At(15, 8, 0, 0), daily, kRanYesterday, std::nullopt).earlier.count,
+    EXPECT_EQ(WindowsAtStartUp(At(15, 8, 0, 0), daily, WindowsInLog(kRanYesterday), std::nullopt)
+                  .earlier.count,
               0);
-    EXPECT_EQ(WindowsAtStartUp(At(15, 8, 0, 0), daily, "", std::nullopt).earlier.count, 0);
+    EXPECT_EQ(
+        WindowsAtStartUp(At(15, 8, 0, 0), daily, WindowsInLog(""), std::nullopt).earlier.count, 0);
 }
 
 }  // namespace

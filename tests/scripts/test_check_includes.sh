@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # scripts/check-includes.sh against small trees with one file each: it must refuse each wrong
-# include naming the file and line, and let the allowed ones pass. Then a copy of the real
+# include (a POSIX-only header outside the seam, a Qt module beyond Qt Core where only Qt Core is
+# linked) naming the file and line, and let the allowed ones pass. Then a copy of the real
 # sources with a wrong include planted in a pure module must fail naming that line.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,38 +14,24 @@ failures=0
 # expect: "pass", or the file:line that the report must name. Lines of the file are separated
 # by "|".
 cases=(
-  "pass                          src/core/a.cpp        #include \"core/b.h\"|#include <vector>|#include <emmintrin.h>"
-  "src/core/a.cpp:2              src/core/a.cpp        #include <vector>|#include <QString>"
-  "src/core/a.cpp:1              src/core/a.cpp        #include <gtest/gtest.h>"
-  "src/schedule/a.h:1            src/schedule/a.h      #include \"app/program_state.h\""
-  "src/analysis/a.h:1            src/analysis/a.h      #include \"platform/platform.h\""
-  "src/graphs/plot.cpp:1         src/graphs/plot.cpp   #include \"graphs/plot_render.h\""
-  "src/graphs/plot.cpp:1         src/graphs/plot.cpp   #include <QPainter>"
-  "pass                          src/graphs/plot_area.cpp #include <QPainter>|#include \"graphs/plot.h\"|#include \"platform/platform.h\""
-  "src/graphs/graph_window.cpp:2 src/graphs/graph_window.cpp #include <QWidget>|#include \"app/program_state.h\""
-  "src/viewers/v.cpp:1           src/viewers/v.cpp     #include \"platform/qt_platform.h\""
-  "src/viewers/v.cpp:1           src/viewers/v.cpp     #include <QString>"
-  "pass                          src/info/i.cpp        #include \"corvane_version.h\"|#include <QLabel>|#include \"info/i.h\""
-  "src/info/i.cpp:1              src/info/i.cpp        #include \"core/numbers.h\""
-  "pass                          src/ui/u.cpp          #include \"ui/u.h\"|#include <QWidget>|#include <cmath>"
-  "src/ui/u.cpp:1                src/ui/u.cpp          #include \"graphs/graph_window.h\""
+  "pass                          src/core/a.cpp        #include \"app/main_window.h\"|#include <vector>|#include <emmintrin.h>"
+  "pass                          src/app/main_window.cpp #include <QWidget>|#include \"app/tray_icon.h\""
   "pass                          src/platform/p.cpp    #include <unistd.h>|#include <sys/stat.h>|#include <QProcess>"
+  "src/core/c.cpp:2              src/core/c.cpp        #ifndef _WIN32|#include <unistd.h>|#endif"
   "src/app/main_window.cpp:2     src/app/main_window.cpp #include <QWidget>|#include <unistd.h>"
-  "src/app/notes.cpp:1           src/app/notes.cpp     #include <vector>"
+  "pass                          src/run/run_scheduler.cpp #include <QTimer>|#include <QtCore/QObject>|#include \"schedule/fire_rule.h\""
+  "src/run/analysis_run.h:2      src/run/analysis_run.h #include <QObject>|#include <QtWidgets/QWidget>"
   "pass                          src/app/run_controller.cpp #include <QTimer>|#include <QtCore/QObject>|#include \"schedule/fire_rule.h\""
   "src/app/run_controller.h:1    src/app/run_controller.h #include <QtWidgets/QWidget>"
   "src/app/run_controller.h:1    src/app/run_controller.h #include <QWidget>"
-  "src/app/program_state.h:1     src/app/program_state.h #include \"app/tray_icon.h\""
-  "pass                          src/app/settings_file.cpp #include \"app/settings_file.h\"|#include \"core/numbers.h\"|#include <cmath>"
-  "src/app/settings_file.h:1     src/app/settings_file.h #include <QtCore/QString>"
-  "pass                          src/graphs/graph_choices.h #include \"core/line_forms.h\"|#include <array>"
-  "src/core/c.cpp:2              src/core/c.cpp        #ifndef _WIN32|#include <unistd.h>|#endif"
-  "src/tasks/t.cpp:1             src/tasks/t.cpp       #include <vector>"
+  "src/app/run_history_model.h:1 src/app/run_history_model.h #include <QtGui/QColor>"
+  "src/app/settings_model.cpp:1  src/app/settings_model.cpp #include <QMessageBox>"
   "tests/core/t.cpp:1            tests/core/t.cpp      #include <sys/stat.h>"
   "pass                          tests/core/t.cpp      #ifndef _WIN32|#include <sys/stat.h>|#endif"
   "pass                          tests/core/t.cpp      #if !defined(_WIN32)|#include <poll.h>|#endif"
   "pass                          tests/core/t.cpp      #ifdef _WIN32|#include <windows.h>|#else|#include <unistd.h>|#endif"
   "tests/core/t.cpp:4            tests/core/t.cpp      #ifdef _WIN32|#include <windows.h>|#endif|#include <unistd.h>"
+  "pass                          src/core/w.cpp        #ifdef _WIN32|#include <io.h>|#include <fcntl.h>|#endif"
   "tools/x/m.cpp:2               tools/x/m.cpp         #ifdef _WIN32|#include <signal.h>|#endif"
   "pass                          tests/faults/f.cpp    #include <unistd.h>|#include <spawn.h>"
 )
@@ -68,21 +55,19 @@ for c in "${cases[@]}"; do
   fi
 done
 
-# The real sources, with includes planted where they do not belong: a window in a pure module,
-# widgets and the window in the run controller and the run's pieces, Qt in the settings file and
-# the graph choices.
+# The real sources, with includes planted where they do not belong: widgets in the run controller
+# and the run's pieces, a POSIX header in a pure module. (Project headers out of a library's reach
+# are the compiler's to refuse: test_layering.sh.)
 copy="$work/copy"
 mkdir -p "$copy"
 cp -r "$root/src" "$root/tests" "$root/tools" "$root/bench" "$copy/"
 plants=(
-  'src/schedule/fire_rule.cpp       #include "app/main_window.h"'
   'src/app/run_controller.cpp       #include <QWidget>'
-  'src/app/run_controller_session.cpp #include "app/main_window.h"'
+  'src/app/run_controller_session.cpp #include <QtWidgets/QMainWindow>'
   'src/run/run_scheduler.cpp        #include <QWidget>'
-  'src/run/analysis_run.cpp         #include "app/main_window.h"'
-  'src/run/run_journal.h            #include "app/run_controller.h"'
-  'src/app/settings_file.cpp        #include <QString>'
-  'src/graphs/graph_choices.h       #include <QString>'
+  'src/run/analysis_run.cpp         #include <QtGui/QIcon>'
+  'src/schedule/fire_rule.cpp       #include <unistd.h>'
+  'src/runlog/run_log.cpp           #include <sys/stat.h>'
 )
 for p in "${plants[@]}"; do
   read -r file text <<<"$p"

@@ -50,7 +50,7 @@
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "schedule/run_log.h"
+#include "runlog/run_log.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "core/file_io.h"
-#include "schedule/run_log_scan.h"
+#include "runlog/log_entries.h"
 
 namespace corvane {
 
@@ -91,17 +91,8 @@ std::string TailSince(const std::string& path, double from, bool& reached) {
     if (ec) return {};
     for (std::size_t bytes = kRunLogTail;; bytes *= 4) {
         std::string text = ReadFileTail(path, bytes);
-        std::string_view rest = text;
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            std::string_view line = rest.substr(0, end);
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            if (const std::optional<LogEntry> entry = ParseLogLine(line)) {
-                reached = entry->at.WallSeconds() < from;
-                break;
-            }
-        }
+        const std::optional<WallTime> first = FirstStampInLog(text);
+        reached = first && first->WallSeconds() < from;
         if (reached || bytes >= size || bytes >= kRunLogReadBackLimit) return text;
     }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "schedule/correc_change.h"
+#include "runlog/correc_change.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {
@@ -87,6 +87,19 @@ bool EndToCome(RunOutcome outcome);
 bool EndBelongsTo(const RunRecord& run, const RunRecord& end);
 // `run` as `end` leaves it.
 void ApplyEnd(RunRecord& run, const RunRecord& end);
+
+// What a run came to. A run that exited with code 0 but left correc.txt without its new line
+// (CorrecProblemOf) failed; a problem is anything but a finished run or a run whose end is not
+// known (still running, or the program ended before it).
+enum class RunVerdict { Finished, Running, Failed, NotMade, Missed };
+RunVerdict VerdictOf(const RunRecord& record);
+inline bool IsProblem(const RunRecord& record) {
+    const RunVerdict v = VerdictOf(record);
+    return v != RunVerdict::Finished && v != RunVerdict::Running;
+}
+// What went wrong with correc.txt in a run that exited with code 0 (or ended unseen); null when
+// nothing did (or the run did not exit with code 0).
+const CorrecChange* CorrecProblemOf(const RunRecord& record);
 
 // The status line of the main window, e.g. "Last run: Tue 15 Dec 2026 02:30:00, scheduled run:
 // rovix.exe finished (exit code 0) after 14 min 2 s" or "Missed run: Tue 15 Dec 2026 02:30:00

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "schedule/correc_change.h"
+#include "runlog/correc_change.h"
 
 namespace corvane {
 

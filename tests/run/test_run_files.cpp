@@ -1,7 +1,7 @@
 // The run's period arithmetic and the bytes of cvrt.txt and rovixjob.txt.
 #include <gtest/gtest.h>
 
-#include "schedule/run_files.h"
+#include "run/run_files.h"
 
 namespace corvane {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "schedule/run_history.h"
-#include "schedule/run_log_scan.h"
+#include "runlog/log_entries.h"
+#include "runlog/run_history.h"
 
 namespace corvane {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/day_number.h"
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 namespace corvane {
 namespace {

@@ -1,8 +1,10 @@
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 #include <cmath>
 #include <cstdio>
 #include <utility>
+
+#include "schedule/window_length.h"
 
 namespace corvane {
 
@@ -185,8 +187,8 @@ std::string StatusText(const RunRecord& r) {
         case RunOutcome::EndNotSeen:
             return text + program + " was started (task " + TaskText(r.task) + ")";
         case RunOutcome::Exited:
-            if (r.code == 0 && r.correc && IsCorrecProblem(*r.correc)) {
-                return text + program + " finished (exit code 0)" + CorrecProblemText(*r.correc) +
+            if (const CorrecChange* problem = CorrecProblemOf(r)) {
+                return text + program + " finished (exit code 0)" + CorrecProblemText(*problem) +
                        " (after " + DurationText(r.seconds) + ")";
             }
             if (r.code == 0) {
@@ -277,13 +279,44 @@ std::string OneLine(std::string_view text) {
 
 std::string PeriodDayText(double dayNumber) {
     if (std::isfinite(dayNumber) && dayNumber == std::floor(dayNumber)) {
-        if (const std::optional<WallTime> t = WallTime::FromWallSeconds(dayNumber * 86400.0)) {
+        if (const std::optional<WallTime> t =
+                WallTime::FromWallSeconds(dayNumber * kSecondsPerDay)) {
             return DateText(*t);
         }
     }
     char text[64];
     std::snprintf(text, sizeof text, "day %.15g", dayNumber);
     return text;
+}
+
+RunVerdict VerdictOf(const RunRecord& r) {
+    switch (r.outcome) {
+        case RunOutcome::Running:
+        case RunOutcome::EndNotSeen:
+        case RunOutcome::StillRunning:
+        case RunOutcome::LeftRunning:
+            return RunVerdict::Running;
+        case RunOutcome::EndedUnseen:
+            return CorrecProblemOf(r) ? RunVerdict::Failed : RunVerdict::Finished;
+        case RunOutcome::Stopped:
+            return RunVerdict::Failed;
+        case RunOutcome::Exited:
+            return r.code == 0 && !CorrecProblemOf(r) ? RunVerdict::Finished : RunVerdict::Failed;
+        case RunOutcome::Crashed:
+        case RunOutcome::CouldNotStart:
+            return RunVerdict::Failed;
+        case RunOutcome::NotMade:
+            return RunVerdict::NotMade;
+        case RunOutcome::Missed:
+            return RunVerdict::Missed;
+    }
+    return RunVerdict::Failed;
+}
+
+const CorrecChange* CorrecProblemOf(const RunRecord& r) {
+    const bool exitedZero = (r.outcome == RunOutcome::Exited && r.code == 0) ||
+                            r.outcome == RunOutcome::EndedUnseen;
+    return exitedZero && r.correc && IsCorrecProblem(*r.correc) ? &*r.correc : nullptr;
 }
 
 }  // namespace corvane

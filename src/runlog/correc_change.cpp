@@ -1,4 +1,4 @@
-#include "schedule/correc_change.h"
+#include "runlog/correc_change.h"
 
 namespace corvane {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/day_number.h"
-#include "schedule/correc_snapshot.h"
+#include "runlog/correc_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace corvane {

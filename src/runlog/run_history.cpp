@@ -1,4 +1,4 @@
-#include "schedule/run_history.h"
+#include "runlog/run_history.h"
 
 #include <algorithm>
 #include <climits>
@@ -8,33 +8,14 @@
 #include <unordered_map>
 
 #include "core/file_io.h"
+#include "runlog/log_entries.h"
+#include "runlog/run_log.h"
 #include "schedule/missed_span.h"
-#include "schedule/run_log.h"
-#include "schedule/run_log_scan.h"
+#include "schedule/window_length.h"
 
 namespace corvane {
 
 namespace {
-
-constexpr std::size_t kStampLength = 21;  // "2026-12-15 02:30:00  "
-
-// The entry of a line; a line glued onto a torn one is read from the last timestamp at which
-// the rest of the line reads. `torn` tells whether a leading part was passed over.
-std::optional<LogEntry> ReadLine(std::string_view line, bool& torn) {
-    torn = false;
-    if (std::optional<LogEntry> entry = ParseLogLine(line)) return entry;
-    for (std::size_t at = line.find("  ", 1); at != std::string_view::npos;
-         at = line.find("  ", at + 1)) {
-        if (at < kStampLength - 2) continue;
-        const std::size_t begin = at - (kStampLength - 2);
-        if (begin == 0) continue;
-        if (std::optional<LogEntry> entry = ParseLogLine(line.substr(begin))) {
-            torn = true;
-            return entry;
-        }
-    }
-    return std::nullopt;
-}
 
 std::string Plural(int n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -47,32 +28,28 @@ RunHistory ReadRunHistory(std::string_view oldLogText, std::string_view logText)
     std::vector<HistoryRow> rows;                        // oldest first while reading
     std::unordered_map<std::int64_t, std::size_t> open;  // task -> row without its end
     for (std::string_view text : {oldLogText, logText}) {
-        while (!text.empty()) {
-            const std::size_t end = text.find_first_of("\r\n");
-            const std::string_view line = text.substr(0, end);
-            text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-            if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
-            bool torn = false;
-            const std::optional<LogEntry> entry = ReadLine(line, torn);
-            if (torn || !entry) ++history.unreadLines;
-            if (!entry) continue;
-            if (entry->type == LogEntry::Type::RunEnd) {
-                const auto found = open.find(entry->record.task);
+        ForEachLogLine(text, [&](const LogLineRead& line) {
+            if (line.torn || !line.entry) ++history.unreadLines;
+            if (!line.entry) return true;
+            const LogEntry& entry = *line.entry;
+            if (entry.type == LogEntry::Type::RunEnd) {
+                const auto found = open.find(entry.record.task);
                 if (found == open.end() ||
-                    !EndBelongsTo(rows[found->second].record, entry->record)) {
+                    !EndBelongsTo(rows[found->second].record, entry.record)) {
                     ++history.unreadLines;  // its start line is in no log kept
-                    continue;
+                    return true;
                 }
                 RunRecord& run = rows[found->second].record;
-                ApplyEnd(run, entry->record);
+                ApplyEnd(run, entry.record);
                 if (!EndToCome(run.outcome)) open.erase(found);
-                continue;
+                return true;
             }
-            rows.push_back({entry->record});
-            if (entry->record.outcome == RunOutcome::EndNotSeen) {
-                open[entry->record.task] = rows.size() - 1;
+            rows.push_back({entry.record});
+            if (entry.record.outcome == RunOutcome::EndNotSeen) {
+                open[entry.record.task] = rows.size() - 1;
             }
-        }
+            return true;
+        });
     }
     // Newest first: by moment, lines of the same moment in reverse log order.
     std::reverse(rows.begin(), rows.end());
@@ -111,32 +88,6 @@ LoadedHistory LoadRunHistory(const std::string& logPath, const std::string& oldL
     return loaded;
 }
 
-RowVerdict VerdictOf(const RunRecord& r) {
-    switch (r.outcome) {
-        case RunOutcome::Running:
-        case RunOutcome::EndNotSeen:
-        case RunOutcome::StillRunning:
-        case RunOutcome::LeftRunning:
-            return RowVerdict::Running;
-        case RunOutcome::EndedUnseen:
-            return r.correc && IsCorrecProblem(*r.correc) ? RowVerdict::Failed
-                                                          : RowVerdict::Finished;
-        case RunOutcome::Stopped:
-            return RowVerdict::Failed;
-        case RunOutcome::Exited:
-            if (r.code == 0 && r.correc && IsCorrecProblem(*r.correc)) return RowVerdict::Failed;
-            return r.code == 0 ? RowVerdict::Finished : RowVerdict::Failed;
-        case RunOutcome::Crashed:
-        case RunOutcome::CouldNotStart:
-            return RowVerdict::Failed;
-        case RunOutcome::NotMade:
-            return RowVerdict::NotMade;
-        case RunOutcome::Missed:
-            return RowVerdict::Missed;
-    }
-    return RowVerdict::Failed;
-}
-
 std::string OutcomeText(const RunRecord& r) {
     switch (r.outcome) {
         case RunOutcome::Running:
@@ -154,8 +105,8 @@ std::string OutcomeText(const RunRecord& r) {
             return IsCorrecProblem(*r.correc) ? "ended unseen" + CorrecProblemText(*r.correc)
                                               : "ended unseen" + CorrecLogText(*r.correc);
         case RunOutcome::Exited:
-            if (r.code == 0 && r.correc && IsCorrecProblem(*r.correc)) {
-                return "finished" + CorrecProblemText(*r.correc);
+            if (const CorrecChange* problem = CorrecProblemOf(r)) {
+                return "finished" + CorrecProblemText(*problem);
             }
             return r.code == 0 ? "finished" : "ended with code " + std::to_string(r.code);
         case RunOutcome::Crashed:
@@ -176,7 +127,7 @@ HistorySummary Summarize(const std::vector<HistoryRow>& rows, const WallTime& no
     HistorySummary s;
     s.days = days;
     const double last = now.WallSeconds();
-    const double first = last - 86400.0 * days;
+    const double first = last - kSecondsPerDay * days;
     for (const HistoryRow& row : rows) {
         const RunRecord& r = row.record;
         if (r.outcome == RunOutcome::Missed && r.windowCount > 1) {
@@ -189,19 +140,19 @@ HistorySummary Summarize(const std::vector<HistoryRow>& rows, const WallTime& no
         const double at = row.record.when.WallSeconds();
         if (at <= first || at > last) continue;
         switch (VerdictOf(row.record)) {
-            case RowVerdict::Finished:
+            case RunVerdict::Finished:
                 ++s.finished;
                 break;
-            case RowVerdict::Running:
+            case RunVerdict::Running:
                 ++s.endNotLogged;
                 break;
-            case RowVerdict::Failed:
+            case RunVerdict::Failed:
                 ++s.failed;
                 break;
-            case RowVerdict::NotMade:
+            case RunVerdict::NotMade:
                 ++s.notMade;
                 break;
-            case RowVerdict::Missed:
+            case RunVerdict::Missed:
                 ++s.missed;
                 break;
         }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/file_append.h"
-#include "schedule/run_log.h"
+#include "runlog/run_log.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 namespace corvane {
 
@@ -38,15 +38,6 @@ struct LoadedHistory {
 inline constexpr std::size_t kHistoryReadLimit = 8u << 20;
 LoadedHistory LoadRunHistory(const std::string& logPath, const std::string& oldLogPath,
                              std::size_t maxBytes = kHistoryReadLimit);
-
-// What a row tells: a problem is anything but a finished run or a run whose end is not known
-// (still running, or the program ended before it).
-enum class RowVerdict { Finished, Running, Failed, NotMade, Missed };
-RowVerdict VerdictOf(const RunRecord& record);
-inline bool IsProblem(const RunRecord& record) {
-    const RowVerdict v = VerdictOf(record);
-    return v != RowVerdict::Finished && v != RowVerdict::Running;
-}
 
 // The outcome column: "finished", "ended with code 3", "crashed (signal 11)", "could not be
 // started", "not made", "missed", "end not logged", "finished, but correc.txt gained no line"

@@ -1,4 +1,4 @@
-#include "schedule/run_files.h"
+#include "run/run_files.h"
 
 #include <cctype>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "schedule/run_history.h"
+#include "runlog/run_history.h"
 #include "support/temp_dir.h"
 
 namespace corvane {

@@ -1,4 +1,4 @@
-#include "schedule/run_log_scan.h"
+#include "runlog/log_entry.h"
 
 #include <cmath>
 #include <cstdint>
@@ -238,18 +238,6 @@ bool ParseMissedLine(Cursor c, LogEntry& entry) {
            ParseTimeOfDay(c.rest.substr(0, 8));
 }
 
-// Calls visit(entry) for every known line of the text, in order.
-template <typename Visit>
-void ForEachEntry(std::string_view text, Visit visit) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (const std::optional<LogEntry> entry = ParseLogLine(line)) visit(*entry);
-    }
-}
-
 }  // namespace
 
 std::optional<LogEntry> ParseLogLine(std::string_view line) {
@@ -279,61 +267,6 @@ std::optional<LogEntry> ParseLogLine(std::string_view line) {
         return entry;
     }
     return std::nullopt;
-}
-
-std::optional<RunRecord> LastRunInLog(std::string_view text) {
-    std::optional<RunRecord> run;
-    std::optional<RunRecord> missed;  // only when logged after `run`
-    ForEachEntry(text, [&](const LogEntry& e) {
-        switch (e.type) {
-            case LogEntry::Type::RunStart:
-                run = e.record;
-                missed.reset();
-                break;
-            case LogEntry::Type::RunEnd:
-                if (run && EndBelongsTo(*run, e.record)) ApplyEnd(*run, e.record);
-                break;
-            case LogEntry::Type::Missed:
-                missed = e.record;
-                break;
-        }
-    });
-    return missed ? missed : run;
-}
-
-bool HoldsRunLine(std::string_view text) {
-    bool found = false;
-    ForEachEntry(text, [&](const LogEntry& e) { found |= e.type == LogEntry::Type::RunStart; });
-    return found;
-}
-
-WindowInLog FindWindowInLog(std::string_view text, const WallTime& date, double second) {
-    WindowInLog found;
-    const double whole = std::floor(second);
-    ForEachEntry(text, [&](const LogEntry& e) {
-        const RunRecord& r = e.record;
-        if (e.type == LogEntry::Type::Missed) {
-            if (SameDate(r.when, date) && r.when.secondsOfDay == whole) found.missLogged = true;
-            // A line for several windows covers every window from its first to its last.
-            WallTime window = date;
-            window.secondsOfDay = whole;
-            if (r.windowCount > 1 && r.firstWindow.WallSeconds() <= window.WallSeconds() &&
-                window.WallSeconds() <= r.when.WallSeconds()) {
-                found.missLogged = true;
-            }
-            return;
-        }
-        if (e.type != LogEntry::Type::RunStart) return;
-        if (r.kind == RunKind::Scheduled && SameDate(e.at, date) && e.at.secondsOfDay >= whole &&
-            e.at.secondsOfDay < second + 3.0) {
-            found.runLogged = true;
-        }
-        if (r.kind == RunKind::CatchUp && r.window && SameDate(*r.window, date) &&
-            r.window->secondsOfDay == whole) {
-            found.runLogged = true;
-        }
-    });
-    return found;
 }
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-#include "schedule/correc_snapshot.h"
+#include "runlog/correc_snapshot.h"
 
 #include <array>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "core/correction_history.h"
 #include "core/file_io.h"
 #include "core/numbers.h"
-#include "schedule/run_record.h"
+#include "runlog/run_record.h"
 
 namespace corvane {
 

@@ -1,12 +1,13 @@
-// Reading the run log back: every line the log writes reads back as what was written; the last
-// run and the windows already run are found among garbled, cut and unknown lines.
+// One line of the run log read back: every line the log writes reads back as what was written;
+// foreign and damaged lines are no entries.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/day_number.h"
-#include "schedule/run_log_scan.h"
+#include "runlog/log_entries.h"
+#include "runlog/log_entry.h"
 
 namespace corvane {
 namespace {
@@ -143,8 +144,8 @@ TEST(ParseLogLine, ALineForSeveralMissedWindowsGivesCountFirstAndLast) {
               "(the program was not running)");
     // The windows between its first and last count as logged.
     const std::string text = Log({LogLine(span, At(2026, 12, 15, 8, 0, 0))});
-    EXPECT_TRUE(FindWindowInLog(text, At(2026, 12, 12, 0, 0, 0), 9000).missLogged);
-    EXPECT_FALSE(FindWindowInLog(text, At(2026, 12, 9, 0, 0, 0), 9000).missLogged);
+    EXPECT_TRUE(FindWindowInLog(WindowsInLog(text), At(2026, 12, 12, 0, 0, 0), 9000).missLogged);
+    EXPECT_FALSE(FindWindowInLog(WindowsInLog(text), At(2026, 12, 9, 0, 0, 0), 9000).missLogged);
 }
 
 TEST(ParseLogLine, ForeignAndDamagedLinesAreNotEntries) {
@@ -167,126 +168,6 @@ TEST(ParseLogLine, ForeignAndDamagedLinesAreNotEntries) {
         "\xEF\xBB\xBF\xFF\xFE garbage \x01\x02",
     };
     for (const char* line : lines) EXPECT_FALSE(ParseLogLine(line).has_value()) << line;
-}
-
-TEST(LastRunInLog, StartLineWithTheEndOfItsTaskOrALaterMissedWindow) {
-    const std::string start1 =
-        "2026-12-14 02:30:00  scheduled run started: period 2026-10-11 to 2026-12-10 (60 days), "
-        "prior years yes, task 4700";
-    const std::string end1 =
-        "2026-12-14 02:31:00  rovix.exe (task 4700) ended with exit code 3 after 1 min 0 s";
-    const std::string start2 =
-        "2026-12-15 02:30:00  scheduled run started: period 2026-10-12 to 2026-12-11 (60 days), "
-        "prior years yes, task 4711";
-    const std::string end2 =
-        "2026-12-15 02:44:02  rovix.exe (task 4711) finished with exit code 0 after 14 min 2 s";
-    const std::string missed =
-        "2026-12-16 08:00:05  scheduled window 02:30:00 missed (the program was not running)";
-    const std::string notMade =
-        "2026-12-16 09:00:00  immediate run not made: The period box must hold a number.";
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* status;  // nullptr: no last run
-    };
-    const Case cases[] = {
-        {"empty log", "", nullptr},
-        {"only foreign lines", Log({"hello", "", end1}), nullptr},
-        {"run and its end", Log({start1, end1, start2, end2}),
-         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe finished (exit code 0) "
-         "after 14 min 2 s"},
-        {"end not logged", Log({start1, end1, start2}),
-         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe was started (task 4711)"},
-        {"the end of an earlier task", Log({start1, start2, end1}),
-         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe was started (task 4711)"},
-        {"missed after the run", Log({start2, end2, missed}),
-         "Missed run: Wed 16 Dec 2026 02:30:00 (the program was not running)"},
-        {"run after the missed window", Log({missed, start2, end2}),
-         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe finished (exit code 0) "
-         "after 14 min 2 s"},
-        // The end seen by a later start of the program; a task number used again by another
-        // run is not taken for this one's.
-        {"end found later",
-         Log({start2,
-              "2026-12-15 02:30:01  rovix.exe of the run started 2026-12-15 02:30:00 (task 4711) "
-              "was left running when the program ended",
-              "2026-12-15 09:00:00  rovix.exe of the run started 2026-12-15 02:30:00 (task 4711) "
-              "has ended, but correc.txt gained no line"}),
-         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe has ended, but correc.txt "
-         "gained no line"},
-        {"end of another run with the same task",
-         Log({start2,
-              "2026-12-15 09:00:00  rovix.exe of the run started 2026-12-14 02:30:00 (task 4711) "
-              "has ended, correc.txt gained 1 line"}),
-         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe was started (task 4711)"},
-        {"run not made", Log({start2, end2, notMade}),
-         "Last run: Wed 16 Dec 2026 09:00:00, immediate run not made: The period box must hold a "
-         "number."},
-        // A tail cut in the middle of a line, lines with LF only, a line cut by a crash at the
-        // end and garbage in between.
-        {"damaged log",
-         "2-15 02:30:00  scheduled run: rovix.exe could not be started\r\n" + start2 +
-             "\n\x01\xFFgarbage\r\n\r\n" + end2 + "\n2026-12-16 02:30:00  scheduled run sta",
-         "Last run: Tue 15 Dec 2026 02:30:00, scheduled run: rovix.exe finished (exit code 0) "
-         "after 14 min 2 s"},
-    };
-    for (const Case& c : cases) {
-        const std::optional<RunRecord> last = LastRunInLog(c.text);
-        if (!c.status) {
-            EXPECT_FALSE(last.has_value()) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(last.has_value()) << c.name;
-        EXPECT_EQ(StatusText(*last), c.status) << c.name;
-    }
-    EXPECT_TRUE(HoldsRunLine(Log({missed, notMade})));
-    EXPECT_FALSE(HoldsRunLine(Log({missed, end2, "2026-12-15 02:30:00  scheduled run sta"})));
-}
-
-TEST(FindWindowInLog, RunsAndMissesOfOneWindow) {
-    const double s = 9000.0;  // 02:30:00
-    const WallTime day = At(2026, 12, 15, 0, 0, 0);
-    const std::string period =
-        ": period 2026-10-12 to 2026-12-11 (60 days), prior years no, task 7";
-    struct Case {
-        std::string line;
-        bool run, miss;
-    };
-    const Case cases[] = {
-        {"2026-12-15 02:30:00  scheduled run started" + period, true, false},
-        {"2026-12-15 02:30:02  scheduled run started" + period, true, false},
-        {"2026-12-15 02:30:03  scheduled run started" + period, false, false},
-        {"2026-12-15 02:29:59  scheduled run started" + period, false, false},
-        {"2026-12-14 02:30:00  scheduled run started" + period, false, false},
-        {"2026-12-15 02:30:00  immediate run started" + period, false, false},
-        {"2026-12-15 02:30:01  scheduled run: rovix.exe could not be started (busy)", true, false},
-        {"2026-12-15 02:30:01  scheduled run not made: cvrt.txt cannot be written.", true, false},
-        {"2026-12-15 02:40:01  catch-up run started (window 02:30:00 missed)" + period, true,
-         false},
-        {"2026-12-16 00:00:10  catch-up run started (window 2026-12-15 02:30:00 missed)" + period,
-         true, false},
-        {"2026-12-15 02:40:01  catch-up run started (window 02:31:00 missed)" + period, false,
-         false},
-        {"2026-12-15 02:40:00  scheduled window 02:30:00 missed (clock jumped from 02:29:58 to "
-         "02:40:00)",
-         false, true},
-        {"2026-12-16 08:00:05  scheduled window 2026-12-15 02:30:00 missed (the program was not "
-         "running)",
-         false, true},
-        {"2026-12-15 08:00:05  scheduled window 02:30:00 missed (the program was not running)"
-         " and more",
-         false, false},
-    };
-    for (const Case& c : cases) {
-        const WindowInLog found = FindWindowInLog(Log({"noise", c.line, "noise"}), day, s);
-        EXPECT_EQ(found.runLogged, c.run) << c.line;
-        EXPECT_EQ(found.missLogged, c.miss) << c.line;
-    }
-
-    // Minutes 59.99 of 11 PM open the window at 23:59:59.4; its run is logged at 23:59:59.
-    const WindowInLog late =
-        FindWindowInLog(Log({"2026-12-15 23:59:59  scheduled run started" + period}), day, 86399.4);
-    EXPECT_TRUE(late.runLogged);
 }
 
 }  // namespace
