@@ -314,8 +314,8 @@ RunVerdict VerdictOf(const RunRecord& r) {
 }
 
 const CorrecChange* CorrecProblemOf(const RunRecord& r) {
-    const bool exitedZero = (r.outcome == RunOutcome::Exited && r.code == 0) ||
-                            r.outcome == RunOutcome::EndedUnseen;
+    const bool exitedZero =
+        (r.outcome == RunOutcome::Exited && r.code == 0) || r.outcome == RunOutcome::EndedUnseen;
     return exitedZero && r.correc && IsCorrecProblem(*r.correc) ? &*r.correc : nullptr;
 }
 
