@@ -29,7 +29,7 @@
 # no window).
 QTCORE_ONLY=(
   "src/run/*"
-  "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h|settings_model.*|run_history_model.*)"
+  "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h|settings_model.*|run_history_model.*|site_name.*)"
 )
 
 # Folders built only on UNIX (see their CMakeLists.txt), where POSIX headers need no guard.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/file_text.h"
+#include "app/site_name.h"
 #include "core/file_io.h"
 #include "platform/file_append.h"
 #include "platform/platform.h"
@@ -87,7 +88,7 @@ ScheduleControls RunController::ScheduleFromControls() const {
 
 void RunController::SwitchScheduler() {
     if (!state_.schedulerOn) {
-        if (SiteNameRefused(controls_.siteName.toStdString(), platform_.DecimalSeparator())) {
+        if (SiteNameRefused(controls_.siteName, platform_.DecimalSeparator())) {
             ShowMessage("Enter a valid site name, NOT a METAR or synoptic code.");
             return;
         }

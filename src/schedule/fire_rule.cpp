@@ -19,63 +19,6 @@ bool WeekdayChecked(const ClockReading& now, const ScheduleControls& controls) {
     return controls.dayChecked[static_cast<std::size_t>(now.weekday - 1)];
 }
 
-// The site name comes from the window as UTF-8: split it into code points so that "the first
-// three" and "the last five characters" count characters, not bytes.
-std::vector<std::string_view> SplitCharacters(std::string_view text) {
-    std::vector<std::string_view> chars;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t len = 1;
-        if (lead >= 0xF0) {
-            len = 4;
-        } else if (lead >= 0xE0) {
-            len = 3;
-        } else if (lead >= 0xC0) {
-            len = 2;
-        }
-        std::size_t end = i + 1;
-        // Continuation bytes only; a broken sequence ends where they stop.
-        while (end < text.size() && end < i + len &&
-               (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            ++end;
-        }
-        chars.push_back(text.substr(i, end - i));
-        i = end;
-    }
-    return chars;
-}
-
-std::uint32_t CodePoint(std::string_view ch) {
-    const auto b0 = static_cast<unsigned char>(ch[0]);
-    if (ch.size() == 1) return b0;
-    std::uint32_t cp = 0;
-    if (ch.size() == 2) cp = b0 & 0x1Fu;
-    if (ch.size() == 3) cp = b0 & 0x0Fu;
-    if (ch.size() == 4) cp = b0 & 0x07u;
-    for (std::size_t k = 1; k < ch.size(); ++k) {
-        cp = (cp << 6) | (static_cast<unsigned char>(ch[k]) & 0x3Fu);
-    }
-    return cp;
-}
-
-// True when conversion to upper case would change the character: the lower-case letters of
-// Latin (with its accented letters), Greek and Cyrillic.
-bool ChangedByUpperCase(std::string_view ch) {
-    const std::uint32_t cp = CodePoint(ch);
-    if (cp >= 'a' && cp <= 'z') return true;
-    if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) return true;  // à .. þ
-    if (cp == 0xFF) return true;                              // ÿ
-    if (cp >= 0x100 && cp <= 0x17F) {                         // Latin Extended-A pairs
-        const bool evenIsLower = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
-        if (cp == 0x138 || cp == 0x149 || cp == 0x17F) return false;  // no upper-case partner
-        return evenIsLower ? (cp % 2 == 0) : (cp % 2 == 1);
-    }
-    if (cp >= 0x3AC && cp <= 0x3CE) return true;  // ά .. ώ
-    if (cp >= 0x430 && cp <= 0x45F) return true;  // а .. џ
-    return false;
-}
-
 // Calls visit(S) for the window start S of every selected hour until visit returns true;
 // `minutes` gives M when first needed (only when some hour is selected).
 template <typename Minutes, typename Visit>
@@ -155,25 +98,6 @@ double FireGate::Minutes(const std::string& minutesText) {
         minutesRead_ = true;
     }
     return minutes_;
-}
-
-bool SiteNameRefused(std::string_view name, char separator) {
-    const std::vector<std::string_view> chars = SplitCharacters(name);
-
-    // The last five characters (all of a shorter name) form a number.
-    const std::size_t tailCount = chars.size() < 5 ? chars.size() : 5;
-    std::string tail;
-    for (std::size_t k = chars.size() - tailCount; k < chars.size(); ++k) tail += chars[k];
-    if (IsNumericText(tail, separator)) return true;
-
-    // The first three characters hold no lower-case letter, unless the second is an apostrophe
-    // (O'Hare). An empty name ends here too.
-    bool headHasLower = false;
-    for (std::size_t k = 0; k < chars.size() && k < 3; ++k) {
-        if (ChangedByUpperCase(chars[k])) headHasLower = true;
-    }
-    const bool apostropheSecond = chars.size() >= 2 && chars[1] == "'";
-    return !headHasLower && !apostropheSecond;
 }
 
 }  // namespace corvane

@@ -57,8 +57,4 @@ class FireGate {
     bool minutesRead_ = false;
 };
 
-// The scheduler switch's site-name test: true when the name looks like a station code
-// (refused). `separator` is the user's decimal separator for the number test.
-bool SiteNameRefused(std::string_view name, char separator);
-
 }  // namespace corvane

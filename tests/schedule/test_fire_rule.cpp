@@ -213,26 +213,5 @@ TEST(AlignedTickDelay, LandsJustInsideAWindowOpeningSoon) {
     }
 }
 
-TEST(SiteNameRefused, StationCodesAreRefusedSiteNamesAccepted) {
-    const char* accepted[] = {"Atlanta", "New York", "O'Hare", "St. Louis", "Reno 2",
-                              "Zürich",  "Ñuñoa",    "αθήνα",  "москва"};
-    for (const char* name : accepted) {
-        EXPECT_FALSE(SiteNameRefused(name, '.')) << name;
-    }
-    const char* refused[] = {"KATL", "ATLANTA",      "72219",       "Site 12345", "NEW YORK", "",
-                             "K",    "Denver 1.5e3", "Plant -12.5", "ÉCOLE",      "МОСКВА"};
-    for (const char* name : refused) {
-        EXPECT_TRUE(SiteNameRefused(name, '.')) << name;
-    }
-}
-
-TEST(SiteNameRefused, NumberTestFollowsTheDecimalSeparator) {
-    EXPECT_TRUE(SiteNameRefused("Plant 12,5", ','));
-    EXPECT_FALSE(SiteNameRefused("Plant 12,5", '.'));
-    // Characters counted as characters, not bytes: "Ó" is two bytes in UTF-8.
-    EXPECT_FALSE(SiteNameRefused("Ó'Neill", '.'));
-    EXPECT_TRUE(SiteNameRefused("Sé 1234", '.')) << "\"1234\" after a blank is a number";
-}
-
 }  // namespace
 }  // namespace corvane
