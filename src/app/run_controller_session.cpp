@@ -96,6 +96,21 @@ void RunController::AccountForWindowsAtStartUp() {
     const StartUpWindows owed =
         WindowsAtStartUp(now, ScheduleFromControls(),
                          WindowsInLog(log.TextSince(from.value_or(now))), log.LastWindow());
+    // A note stamped after now was set aside: said once, then removed (the next run notes its
+    // window again). A log whose last line is stamped after now is said while it stands.
+    if (owed.noteAfterNow) {
+        ShowMessage(std::string("The note of the last scheduled window that had its run (") +
+                    kLastWindowFile + ") is stamped " + TimestampText(*owed.noteAfterNow) +
+                    ", after the present time: the clock was once set wrong. It was set aside, "
+                    "and the windows since then are accounted for without it.");
+        log.ForgetWindow();
+    }
+    if (owed.logAfterNow) {
+        ShowMessage("The last line of the run log is stamped " + TimestampText(*owed.logAfterNow) +
+                    ", after the present time: the clock was once set wrong. It is not taken as "
+                    "a sign that the program ran since; the windows since the last line stamped "
+                    "before now are accounted for.");
+    }
     // A closure longer than a day first, as one line; then the last 24 hours.
     if (owed.earlier.count > 0) {
         Log(MissedWindowSpan(owed.earlier.first, owed.earlier.last, owed.earlier.count,

@@ -114,6 +114,12 @@ std::optional<WallTime> RunLog::LastWindow() const {
     return ParseTimestamp(std::string_view(*text).substr(0, 19));
 }
 
+bool RunLog::ForgetWindow() const {
+    std::error_code ec;
+    std::filesystem::remove(windowPath_, ec);  // a link itself, not its target
+    return !ec;
+}
+
 std::string RunLog::RememberWindow(const WallTime& window) const {
     std::string error;
     if (calls_.isLink(windowPath_)) {

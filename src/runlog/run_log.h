@@ -70,6 +70,9 @@ class RunLog {
     // The last window that had its run, as noted by RememberWindow; empty when never noted or
     // unreadable.
     std::optional<WallTime> LastWindow() const;
+    // Removes the note of the last window (never what a link there points to); false when a
+    // note is still there.
+    bool ForgetWindow() const;
     // Notes `window` as the last window that had its run, written whole or not at all. A link
     // under the note's name (or under its temporary name) is refused, never written through.
     // Empty on success, else the problem.

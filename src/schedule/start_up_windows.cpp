@@ -44,14 +44,37 @@ WindowInLog FindWindowInLog(const LoggedWindows& log, const WallTime& date, doub
 
 StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& controls,
                                 const LoggedWindows& log,
-                                const std::optional<WallTime>& lastWindow) {
+                                const std::optional<WallTime>& stampedWindow) {
     StartUpWindows owed;
+    // A note or a log line stamped after now (a clock once set wrong, then set right) tells
+    // nothing about the windows before now: set aside, it silences none of them.
+    const auto afterNow = [&](const std::optional<WallTime>& t) {
+        return t && WholeSeconds(*t) > WholeSeconds(now);
+    };
+    if (afterNow(stampedWindow)) owed.noteAfterNow = stampedWindow;
+    if (afterNow(log.lastStamp)) owed.logAfterNow = log.lastStamp;
+    const std::optional<WallTime> lastWindow = owed.noteAfterNow ? std::nullopt : stampedWindow;
+    const std::optional<WallTime> firstStamp =
+        afterNow(log.firstStamp) ? std::nullopt : log.firstStamp;
+    // With the log's last line set aside, its latest run or missed line up to now is the last
+    // sign of the program.
+    std::optional<WallTime> lastStamp = log.lastStamp;
+    if (owed.logAfterNow) {
+        lastStamp.reset();
+        const auto consider = [&](const WallTime& t) {
+            if (!afterNow(t) && (!lastStamp || t.WallSeconds() > lastStamp->WallSeconds())) {
+                lastStamp = t;
+            }
+        };
+        for (const WallTime& t : log.scheduledRuns) consider(t);
+        for (const WindowSpan& span : log.missed) consider(span.last);
+    }
     const auto settled = [&](const WallTime& window) {
         return lastWindow && WholeSeconds(window) <= WholeSeconds(*lastWindow);
     };
     // Before today, only windows that came after the program was in use (a log line or the note
     // older than the window) are owed: a new installation owes nothing for yesterday.
-    std::optional<WallTime> inUse = log.firstStamp;
+    std::optional<WallTime> inUse = firstStamp;
     if (lastWindow && (!inUse || lastWindow->WallSeconds() < inUse->WallSeconds())) {
         inUse = lastWindow;
     }
@@ -59,7 +82,7 @@ StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& con
     if (!from) from = now;
     // A closure longer than a day: the windows between the last sign of the program and the
     // 24 hours looked at one by one are told as one span.
-    std::optional<WallTime> lastSeen = log.lastStamp;
+    std::optional<WallTime> lastSeen = lastStamp;
     if (lastWindow && (!lastSeen || lastWindow->WallSeconds() > lastSeen->WallSeconds())) {
         lastSeen = lastWindow;
     }

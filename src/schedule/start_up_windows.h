@@ -45,12 +45,16 @@ struct StartUpWindows {
     // Windows before those 24 hours that passed after the program was last known to run (the
     // log's last line or the note): a closure longer than a day. Count 0 when there are none.
     WindowSpan earlier;
+    // The note of the last window, or the log's last line, when stamped after now: set aside.
+    std::optional<WallTime> noteAfterNow;
+    std::optional<WallTime> logAfterNow;
 };
 
 // Windows of an earlier date are owed something only when the program was in use before them
 // (the log's first entry, or `lastWindow`, is older). A window has had its run when the log
 // holds its run line (see FindWindowInLog) or when it is `lastWindow` or earlier; a window at or
-// before `lastWindow` is never owed anything.
+// before `lastWindow` is never owed anything. A note or log stamp after `now` is set aside (and
+// named in the answer): it silences no window.
 StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& controls,
                                 const LoggedWindows& log,
                                 const std::optional<WallTime>& lastWindow);

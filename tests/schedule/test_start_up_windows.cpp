@@ -185,5 +185,40 @@ TEST(WindowsAtStartUp, AClosureOfDaysIsOneSpanBeforeTheLastDay) {
         WindowsAtStartUp(At(15, 8, 0, 0), daily, WindowsInLog(""), std::nullopt).earlier.count, 0);
 }
 
+// A note or a log line stamped after now (the clock once set to 2099) silences nothing: the
+// window open at start-up is run, those passed unrecorded are owed, a closure is one span, and
+// the stamps set aside are named so that start-up can say so.
+TEST(WindowsAtStartUp, StampsAfterNowAreSetAside) {
+    const ScheduleControls daily = Controls(2, "30");
+    const WallTime future = *WallTime::FromWallSeconds(DayNumber(1, 1, 2099) * 86400.0 + 9000.0);
+    const std::string lastSeen =
+        "2026-12-10 02:30:00  scheduled run started: period 2026-10-08 to 2026-12-06 (60 days), "
+        "prior years no, task 3\r\n";
+    const std::string futureLine =
+        "2099-01-01 02:30:00  scheduled run started: period 2098-10-30 to 2098-12-28 (60 days), "
+        "prior years no, task 9\r\n";
+
+    const StartUpWindows open =
+        WindowsAtStartUp(At(15, 2, 30, 1), daily, WindowsInLog(kRanYesterday), future);
+    EXPECT_EQ(Text(open.open), "2026-12-15 02:30:00");
+    EXPECT_EQ(Text(open.noteAfterNow), "2099-01-01 02:30:00");
+    EXPECT_FALSE(open.logAfterNow);
+
+    const StartUpWindows closed =
+        WindowsAtStartUp(At(15, 8, 0, 0), daily, WindowsInLog(lastSeen + futureLine), future);
+    EXPECT_EQ(closed.earlier.count, 4) << "the windows of the 11th to the 14th";
+    ASSERT_EQ(closed.unrecorded.size(), 1u);
+    EXPECT_EQ(TimestampText(closed.unrecorded[0]), "2026-12-15 02:30:00");
+    EXPECT_EQ(Text(closed.latestWithoutRun), "2026-12-15 02:30:00");
+    EXPECT_EQ(Text(closed.logAfterNow), "2099-01-01 02:30:00");
+
+    // Stamps up to now are trusted as before.
+    const StartUpWindows trusted =
+        WindowsAtStartUp(At(15, 2, 30, 1), daily, WindowsInLog(kRanToday), At(15, 2, 30, 0));
+    EXPECT_FALSE(trusted.open);
+    EXPECT_FALSE(trusted.noteAfterNow);
+    EXPECT_FALSE(trusted.logAfterNow);
+}
+
 }  // namespace
 }  // namespace corvane
