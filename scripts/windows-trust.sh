@@ -56,11 +56,15 @@ done
 display=:$((200 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
+# At the end: every wine server and Windows process of the shards, the X screen, and the prefix
+# copies (1.4 GB; the logs stay).
 end_all() {
   for ((i = 0; i < shards; i++)); do
     WINEPREFIX=$trust/prefix-$i wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$trust/prefix-$i wineserver -w >/dev/null 2>&1 || true
   done
   kill "$xvfb" 2>/dev/null || true
+  rm -rf "$trust"/prefix-*
 }
 trap end_all EXIT
 sleep 1
