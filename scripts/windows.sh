@@ -4,13 +4,17 @@
 #   2. every library, the program, the tools and all tests that are not POSIX-only, in Release;
 #   3. the whole suite under wine, widget tests on Qt's offscreen platform;
 #   4. the installer and the portable zip (build-windows/packages);
-#   5. the installer's silent round trip and the end-to-end run compared with the Linux build
+#   5. the process-level cases (clock steps, restarts, catch-up, open message boxes) against the
+#      Windows program under wine, driven by the Linux build of their test
+#      (scripts/windows-trust.sh);
+#   6. the installer's silent round trip and the end-to-end cases compared with the Linux build
 #      (scripts/windows-e2e.sh).
-# BUILD_DIR (default build-windows) is where it builds; SKIP_E2E=1 leaves out step 5.
+# BUILD_DIR (default build-windows) is where it builds; SKIP_TRUST=1 leaves out step 5,
+# SKIP_E2E=1 step 6.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh mingw-w64 wine wine64 googletest cmake ninja-build nsis fonts-liberation2 \
-  fonts-dejavu-core
+  fonts-dejavu-core faketime locales xvfb
 stamp() { printf 'windows: %s (%s)\n' "$1" "$(date +%T)"; }
 
 stamp "Qt for Windows"
@@ -76,6 +80,10 @@ rm -rf "$build/packages"
 rm -rf "$build/packages/_CPack_Packages"
 ls -l "$build"/packages/*.exe "$build"/packages/*.zip
 
+if [ "${SKIP_TRUST:-0}" != 1 ]; then
+  stamp "process-level cases under wine"
+  bash scripts/windows-trust.sh "$build"
+fi
 if [ "${SKIP_E2E:-0}" != 1 ]; then
   stamp "installer round trip and end to end"
   bash scripts/windows-e2e.sh "$build"

@@ -1,229 +1,43 @@
 // The real program, left running with the scheduler ON while its wall clock is stepped: the clock
-// jumping over a window (with and without catch-up), the clock running into a window, and runs
-// whose message box nobody answers. libfaketime, preloaded into the program, takes the wall time
-// from a file that the test rewrites; the monotonic clock stays real, so Qt's timers tick at
-// their usual pace. Skipped where libfaketime is not installed.
+// jumping over a window (with and without catch-up), the clock running into a window, runs whose
+// message box nobody answers, and restarts around a window whatever became of the log.
+// libfaketime, preloaded into the program, takes the wall time from a file that the test
+// rewrites; the monotonic clock stays real, so Qt's timers tick at their usual pace. Skipped
+// where libfaketime is not installed.
+//
+// The same cases run against the Windows program under wine (scripts/windows-trust.sh sets
+// CORVANE_WINE_PROGRAM; see faults/stepped_program.h).
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <ostream>
-#include <regex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "faults/stepped_program.h"
 #include "genhistory/history_generator.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
 using Dir = testkit::ScopedWorkDir;
-using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Where Debian and a build from source put the library.
-std::string FaketimeLibrary() {
-    std::vector<fs::path> candidates = {"/usr/local/lib/faketime/libfaketime.so.1",
-                                        "/usr/lib/faketime/libfaketime.so.1"};
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator("/usr/lib", ec)) {
-        candidates.push_back(e.path() / "faketime" / "libfaketime.so.1");
-    }
-    for (const fs::path& p : candidates) {
-        if (fs::is_regular_file(p, ec)) return p.string();
-    }
-    return {};
-}
-
-// The program in a folder of its own ("nubra", the working directory while the object lives),
-// with rovix.exe the stand-in and the wall clock read from the file "clock" beside the folder.
-// Every process it started is gone when the object is.
-class SteppedProgram {
-  public:
-    SteppedProgram() : clock_(dir_.path() / "clock"), output_(dir_.path() / "output.txt") {
-        fs::create_directory("nubra");
-        fs::current_path("nubra");
-        fs::copy_file(CORVANE_STANDIN_PATH, "rovix.exe");
-    }
-    ~SteppedProgram() { Stop(); }
-    SteppedProgram(const SteppedProgram&) = delete;
-    SteppedProgram& operator=(const SteppedProgram&) = delete;
-
-    // Rewrites the clock file in one step: "2021-02-20 02:29:50" holds the clock still,
-    // "@2021-02-20 02:40:00" sets it going from there.
-    void SetClock(const std::string& text) {
-        const fs::path next = clock_.string() + ".next";
-        Dir::Write(next, text + "\n");
-        fs::rename(next, clock_);
-    }
-
-    // Starts the program with its clock held at `stillAt` and comes back once its scheduler has
-    // ticked at that time: only then can a step of the clock be told from the start.
-    ::testing::AssertionResult Start(const std::string& stillAt) {
-        SetClock(stillAt);
-        std::error_code ec;
-        fs::remove("corvaneopen.txt", ec);  // left saying "1" by a program that was killed
-        pid_ = Spawn();
-        if (pid_ <= 0) return ::testing::AssertionFailure() << "the program cannot be started";
-        if (!WaitFor([] { return Dir::Read("corvaneopen.txt") == "1\r\n"; }, 30s)) {
-            return ::testing::AssertionFailure() << "the program did not start" << Output();
-        }
-        // Its event loop waits for the next tick; two more ticks make sure one has been seen.
-        if (!WaitFor([this] { return EventLoopWaits(); }, 30s)) {
-            std::cout << "(the program's wait cannot be seen here; going on after 5 s)\n";
-            std::this_thread::sleep_for(5s);
-        }
-        std::this_thread::sleep_for(2500ms);
-        if (!Running()) return ::testing::AssertionFailure() << "the program ended" << Output();
-        return ::testing::AssertionSuccess();
-    }
-
-    bool Running() {
-        int status = 0;
-        if (pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = 0;  // collected
-        return pid_ > 0;
-    }
-
-    // Polls `condition` until it holds or `limit` has passed; true when it holds.
-    static bool WaitFor(const std::function<bool()>& condition, Clock::duration limit = 20s) {
-        const auto end = Clock::now() + limit;
-        while (!condition()) {
-            if (Clock::now() > end) return false;
-            std::this_thread::sleep_for(50ms);
-        }
-        return true;
-    }
-
-    // The lines of the run log holding `part`.
-    static std::vector<std::string> LogLines(const std::string& part) {
-        const std::string text = Dir::Read("corvanelog.old.txt") + Dir::Read("corvanelog.txt");
-        std::vector<std::string> lines;
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t end = text.find("\r\n", at);
-            const std::string line =
-                text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-            if (line.find(part) != std::string::npos) lines.push_back(line);
-            if (end == std::string::npos) break;
-            at = end + 2;
-        }
-        return lines;
-    }
-    static std::string Log() { return "\nrun log:\n" + Dir::Read("corvanelog.txt"); }
-
-    // The task number on a log line; 0 when there is none.
-    static long Task(const std::string& line) {
-        std::smatch m;
-        static const std::regex task("task ([0-9]+)");
-        return std::regex_search(line, m, task) ? std::stol(m[1]) : 0;
-    }
-
-    // True once the run log says that rovix.exe of the run on `started` ended with exit code 0.
-    static bool Finished(const std::string& started) {
-        return !LogLines("rovix.exe (task " + std::to_string(Task(started)) +
-                         ") finished with exit code 0")
-                    .empty();
-    }
-
-    // Ends the program (its process group) and every rovix.exe it started that still runs: those
-    // run in sessions of their own and are found by their task numbers in the run log.
-    void Stop() {
-        if (pid_ > 0) {
-            ::kill(-pid_, SIGKILL);
-            int status = 0;
-            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-            }
-            pid_ = 0;
-        }
-        std::error_code ec;
-        const fs::path standIn = fs::weakly_canonical("rovix.exe", ec);
-        std::set<long> tasks;
-        for (const std::string& line : LogLines("task ")) tasks.insert(Task(line));
-        for (const long task : tasks) {
-            const fs::path exe = fs::read_symlink("/proc/" + std::to_string(task) + "/exe", ec);
-            if (!ec && exe == standIn) ::kill(static_cast<pid_t>(task), SIGKILL);
-        }
-    }
-
-    // What the program and its rovix.exe printed.
-    std::string Output() const { return "\nprogram output:\n" + Dir::Read(output_); }
-
-  private:
-    pid_t Spawn() {
-        std::vector<std::string> env;
-        std::string asan = "verify_asan_link_order=0";  // a sanitized build runs preloaded too
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            const std::string name = entry.substr(0, entry.find('='));
-            if (name == "ASAN_OPTIONS") {
-                asan = entry.substr(name.size() + 1) + ":" + asan;
-            } else if (name != "LD_PRELOAD" && name != "TZ" && name != "QT_QPA_PLATFORM" &&
-                       name.rfind("FAKETIME", 0) != 0) {
-                env.push_back(entry);
-            }
-        }
-        // The stand-in inherits all of it and starts its own clock at the file's time.
-        env.insert(env.end(),
-                   {"LD_PRELOAD=" + FaketimeLibrary(), "FAKETIME_TIMESTAMP_FILE=" + clock_.string(),
-                    "FAKETIME_NO_CACHE=1", "FAKETIME_DONT_FAKE_MONOTONIC=1", "TZ=UTC",
-                    "QT_QPA_PLATFORM=offscreen", "ASAN_OPTIONS=" + asan});
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = CORVANE_PROGRAM_PATH;
-        char* argv[] = {program.data(), nullptr};
-
-        posix_spawn_file_actions_t files;
-        ::posix_spawn_file_actions_init(&files);
-        ::posix_spawn_file_actions_addopen(&files, 1, output_.c_str(),
-                                           O_WRONLY | O_CREAT | O_APPEND, 0644);
-        ::posix_spawn_file_actions_adddup2(&files, 1, 2);
-        posix_spawnattr_t attr;
-        ::posix_spawnattr_init(&attr);
-        ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        ::posix_spawnattr_setpgroup(&attr, 0);
-        pid_t pid = 0;
-        const int failed = ::posix_spawn(&pid, argv[0], &files, &attr, argv, envp.data());
-        ::posix_spawnattr_destroy(&attr);
-        ::posix_spawn_file_actions_destroy(&files);
-        return failed ? 0 : pid;
-    }
-
-    // The program's main thread sleeps in its event loop's poll.
-    bool EventLoopWaits() const {
-        const std::string wchan = Dir::Read("/proc/" + std::to_string(pid_) + "/wchan");
-        return wchan.find("poll") != std::string::npos || wchan.find("select") != std::string::npos;
-    }
-
-    Dir dir_;
-    fs::path clock_;
-    fs::path output_;
-    pid_t pid_ = 0;
-};
+using testkit::SteppedProgram;
 
 class ClockSteps : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (FaketimeLibrary().empty()) {
-            GTEST_SKIP() << "libfaketime is not installed (scripts/deps.sh installs it)";
-        }
+        const std::string missing = SteppedProgram::Target().Missing();
+        if (!missing.empty()) GTEST_SKIP() << missing;
     }
 };
 
@@ -292,7 +106,8 @@ TEST_F(ClockSteps, RunningIntoTheWindowRunsOnce) {
 
     program.SetClock("@2021-02-20 02:29:59");
     const auto started = [&] { return program.LogLines("scheduled run started"); };
-    ASSERT_TRUE(program.WaitFor([&] { return !started().empty(); })) << program.Output();
+    ASSERT_TRUE(program.WaitFor([&] { return !started().empty(); }))
+        << program.Log() << program.Output();
     ASSERT_TRUE(program.WaitFor([&] { return program.Finished(started().front()); }))
         << program.Log() << program.Output();
     // Past the window's three seconds: no second run.
@@ -325,7 +140,7 @@ TEST_F(ClockSteps, OpenMessageBoxesNeverStopLaterRuns) {
         SCOPED_TRACE(day);
         program.SetClock(std::string("@") + day + " 02:30:00");
         ASSERT_TRUE(program.WaitFor([] { return Dir::Exists("cortest.txt"); }))
-            << "no run began; earlier message boxes are open" << program.Output();
+            << "no run began; earlier message boxes are open" << program.Log() << program.Output();
         fs::remove("cortest.txt");
         std::this_thread::sleep_for(4s);
         EXPECT_FALSE(Dir::Exists("cortest.txt")) << "a second run in the same window";
@@ -411,11 +226,12 @@ TEST_P(Restart, AroundTheWindowRunsItOnce) {
     ASSERT_TRUE(program.Start("2021-02-20 02:29:58"));
     program.SetClock("@2021-02-20 02:29:59");
     const auto started = [&] { return program.LogLines("scheduled run started"); };
-    ASSERT_TRUE(program.WaitFor([&] { return !started().empty(); })) << program.Output();
+    ASSERT_TRUE(program.WaitFor([&] { return !started().empty(); }))
+        << program.Log() << program.Output();
     ASSERT_TRUE(program.WaitFor([&] { return program.Finished(started().front()); }))
         << program.Log() << program.Output();
     const std::string day = "2/20/2021  2:";
-    ASSERT_EQ(AnalysesOf(day), 1u);
+    ASSERT_EQ(AnalysesOf(day), 1u) << program.Log() << Dir::Read("correc.txt");
 
     program.Stop();
     GetParam().betweenRuns();
@@ -462,6 +278,10 @@ TEST_F(ClockSteps, StartedInTheWindowsLastSecondIsNeverLostInSilence) {
 // A link planted under the log's name is not followed: the file it points to stays as it was,
 // and the run is made all the same.
 TEST_F(ClockSteps, ALinkInTheLogsPlaceIsNotFollowed) {
+    if (SteppedProgram::Target().wine) {
+        GTEST_SKIP() << "wine 8 shows a Linux link to Windows programs as the file it points to, "
+                        "not as a link (reparse point): none can be planted here";
+    }
     SteppedProgram program;
     Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
     Dir::Write("../outside.txt", "");

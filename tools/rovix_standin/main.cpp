@@ -268,6 +268,13 @@ int main() {
         history = NewHistory(job);
     }
 
+#ifdef _WIN32
+    // The Windows C runtime reads TZ in a form of its own ("CET-1CEST") and misreads a zone name
+    // such as Europe/Warsaw, which wine hands down from Linux: the local time is the system's
+    // zone, as for NUBRA's rovix.exe, whatever TZ says.
+    _putenv("TZ=");
+    _tzset();
+#endif
     const std::time_t clock = std::time(nullptr);
     const std::tm now = *std::localtime(&clock);
     const std::string line = AnalysisLine(job, now);
