@@ -164,7 +164,11 @@ await_history() {
   return 1
 }
 # The run log with the task numbers (process ids) masked: the clock is held, so the times agree.
-masked_log() { sed -E 's/task [0-9]+/task N/g' "$1"; }
+# Whether rovix.exe still runs when a request's program ends is a matter of timing, so the line
+# that says it was left running is left out on both sides.
+masked_log() {
+  sed -E -e 's/task [0-9]+/task N/g' -e '/was left running when the program ended/d' "$1"
+}
 # Compares everything the two runs left; prints what differs. Fails when anything does.
 compare() {
   local a=$1 b=$2 f same=0
