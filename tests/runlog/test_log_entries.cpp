@@ -56,7 +56,7 @@ TEST(ForEachLogLine, EveryLineEndAndAGluedLine) {
         {"a torn line", "2026-12-15 02:3\r\n" + a, 1, 1},
         {"a line glued onto a torn one", "2026-12-15 02:3" + a + "\r\n" + b, 2, 1},
         {"a line glued onto a foreign one", "noise  noise" + a, 1, 1},
-        {"garbage", std::string("\x01\xff\x00 2026-12-15 02:30:00  ", 27) + "\n\n\xfe", 0, 2},
+        {"garbage", std::string("\x01\xff\x00 2026-12-15 02:30:00  ", 25) + "\n\n\xfe", 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
