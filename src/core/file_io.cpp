@@ -173,35 +173,6 @@ std::optional<std::string> ReadFileStart(const std::string& path, std::size_t ma
 
 namespace {
 
-#ifdef _WIN32
-// The reasons of the Win32 calls below as the C runtime's error numbers, which the messages
-// are written from.
-int ErrorNumber(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS:
-            return EEXIST;
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_INVALID_DRIVE:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_WRITE_PROTECT:
-            return EACCES;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_TOO_MANY_OPEN_FILES:
-            return EMFILE;
-        default:
-            return EIO;
-    }
-}
-#endif
-
 // Creates `path` as a new file for writing. Fails with EEXIST when anything already has that
 // name: a file, a folder or a link, which is never followed.
 std::FILE* CreateNewFile(const std::filesystem::path& path) {
@@ -213,7 +184,7 @@ std::FILE* CreateNewFile(const std::filesystem::path& path) {
         ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        errno = ErrorNumber(::GetLastError());
+        errno = ErrnoFromWin32Error(::GetLastError());
         return nullptr;
     }
     if (IsLinkHandle(handle)) {
@@ -297,5 +268,32 @@ bool RemoveFile(const std::string& path) {
     std::filesystem::remove(name, ec);
     return !std::filesystem::exists(name, ec);
 }
+
+#ifdef _WIN32
+int ErrnoFromWin32Error(unsigned long error) {
+    switch (error) {
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_DRIVE:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_WRITE_PROTECT:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        default:
+            return EIO;
+    }
+}
+#endif
 
 }  // namespace corvane

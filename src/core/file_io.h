@@ -34,6 +34,10 @@ using LinkQuery = bool (*)(const std::string& path);
 bool IsLinkReparseTag(std::uint32_t tag);
 
 #ifdef _WIN32
+// Windows: the C runtime's error number (ENOENT, EACCES, ...) for the reason a Win32 file call
+// gave (GetLastError), so that messages read as the C runtime's do.
+int ErrnoFromWin32Error(unsigned long error);
+
 // Windows: whether the file `handle` (opened with FILE_FLAG_OPEN_REPARSE_POINT, so that a link is
 // the link itself) is a link, by the attribute tag of the handle; an entry whose tag cannot be read
 // counts as a link when its attributes say it is a reparse point.

@@ -34,30 +34,6 @@ std::string Reason(int error) {
 }
 
 #ifdef _WIN32
-// The reasons of the Win32 calls as the C runtime's error numbers, which the messages are
-// written from ("No such file or directory", as _wopen gave them).
-int ErrorNumber(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_INVALID_DRIVE:
-            return ENOENT;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-        case ERROR_WRITE_PROTECT:
-            return EACCES;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_TOO_MANY_OPEN_FILES:
-            return EMFILE;
-        default:
-            return EIO;
-    }
-}
-
 // The file's identity: its volume and its number there.
 bool SameFile(HANDLE a, HANDLE b) {
     BY_HANDLE_FILE_INFORMATION x{}, y{};
@@ -76,7 +52,7 @@ int OpenForAppend(const std::filesystem::path& path, std::string& error) {
     HANDLE handle = ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        error = Reason(ErrorNumber(::GetLastError()));
+        error = Reason(ErrnoFromWin32Error(::GetLastError()));
         return -1;
     }
     if (IsLinkHandle(handle)) {
