@@ -268,5 +268,28 @@ TEST_F(RunControllerTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
     EXPECT_EQ(controller->State().lastTaskId, 1);
 }
 
+// A note of the last window stamped in 2099 (a clock once set wrong) silences nothing: the user
+// is told once, the note is removed, and the window open at start-up is run.
+TEST_F(RunControllerTest, ANoteStampedAfterNowIsToldOnceAndSilencesNothing) {
+    platform.SetClock(2021, 2, 19, k0230 + 0.6);
+    Dir::Write("corvanewindow.txt", "2099-01-01 02:30:00\r\n");
+    Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("corvanewindow.txt"), std::string::npos);
+    EXPECT_NE(platform.messages[0].find("2099-01-01 02:30:00"), std::string::npos);
+    ASSERT_TRUE(RunEventsUntil([&] { return !platform.starts.empty(); }, 3000));
+    EXPECT_EQ(platform.starts.size(), 1u) << "the window open at start-up";
+    EXPECT_NE(Dir::Read("corvanewindow.txt").rfind("2021-02-19 02:30:00", 0), std::string::npos)
+        << "the run notes its own window";
+
+    // Started again in the same window: the run's own note now says it had its run.
+    platform.EndProgram(platform.running.front().task, false, 0);
+    platform.messages.clear();
+    Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.starts.size(), 1u);
+}
+
 }  // namespace
 }  // namespace corvane
