@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/single_instance.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -119,9 +121,25 @@ class Copy {
     QProcess process_;
 };
 
-// The copy is ready: its marker file says it runs.
-bool MarkerSaysRunning(const fs::path& folder) {
-    return Read(folder / "corvaneopen.txt") == "1\r\n";
+// The copy is ready: it answers a later start, which it does only once its start-up is over.
+// (Its marker file says "1" before it has read imcode.txt: a request written then would be run
+// by its start-up, which then ends the program.) The test speaks as a later start would.
+bool Answers(const fs::path& folder) {
+    const QString server =
+        SingleInstance::ServerName(QString::fromStdU16String(fs::absolute(folder).u16string()));
+    return WaitFor([&] {
+        QLocalSocket socket;
+        socket.connectToServer(server);
+        if (!socket.waitForConnected(1000)) return false;
+        socket.write("corvane-nb start\n");
+        QElapsedTimer waited;
+        waited.start();
+        while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState &&
+               waited.elapsed() < kDeadlineMs) {
+            socket.waitForReadyRead(100);
+        }
+        return socket.canReadLine() && socket.readLine() == "taken\n";
+    });
 }
 
 class SingleInstanceProcess : public ::testing::Test {
@@ -135,7 +153,7 @@ class SingleInstanceProcess : public ::testing::Test {
 // the folder as it was (nor does the running copy write anything for it), and the first runs on.
 TEST_F(SingleInstanceProcess, SecondStartEndsWithoutWritingAndTheFirstRunsOn) {
     Copy first(nubra);
-    ASSERT_TRUE(WaitFor([&] { return MarkerSaysRunning(nubra); })) << "the first did not start";
+    ASSERT_TRUE(Answers(nubra)) << "the first did not start";
     Write(nubra / "corvaneopen.txt", "written by nobody else");
     const auto before = Snapshot(nubra);
     for (int start = 0; start < 2; ++start) {
@@ -151,7 +169,7 @@ TEST_F(SingleInstanceProcess, SecondStartEndsWithoutWritingAndTheFirstRunsOn) {
 // settings untouched.
 TEST_F(SingleInstanceProcess, SecondStartsRequestIsRunOnceByTheRunningCopy) {
     Copy first(nubra);
-    ASSERT_TRUE(WaitFor([&] { return MarkerSaysRunning(nubra); })) << "the first did not start";
+    ASSERT_TRUE(Answers(nubra)) << "the first did not start";
     Write(nubra / "corvaneopen.txt", "written by nobody else");
     const std::string settings = Read(nubra / "cvrtinit.txt");
     Write(nubra / "imcode.txt", "20\r\n");
@@ -198,7 +216,7 @@ TEST_F(SingleInstanceProcess, TwoStartsAtOnceMakeOneRun) {
 // and ends, and the first folder stays as it was.
 TEST_F(SingleInstanceProcess, CopyInAnotherFolderRunsOnItsOwn) {
     Copy first(nubra);
-    ASSERT_TRUE(WaitFor([&] { return MarkerSaysRunning(nubra); })) << "the first did not start";
+    ASSERT_TRUE(Answers(nubra)) << "the first did not start";
     const auto before = Snapshot(nubra);
     const fs::path other = MakeFolder(dir.path() / "other");
     Write(other / "imcode.txt", "20\r\n");
@@ -224,7 +242,7 @@ TEST_F(SingleInstanceProcess, LockLeftBehindDoesNotBlockTheNextStart) {
         {"a copy killed while it ran",
          [&] {
              Copy killed(nubra);
-             ASSERT_TRUE(WaitFor([&] { return MarkerSaysRunning(nubra); }));
+             ASSERT_TRUE(Answers(nubra));
              killed.Kill();
              ASSERT_TRUE(fs::exists(lock)) << "the killed copy left no lock";
          }},
@@ -233,7 +251,7 @@ TEST_F(SingleInstanceProcess, LockLeftBehindDoesNotBlockTheNextStart) {
          [&] {
              const fs::path other = MakeFolder(dir.path() / "other");
              elsewhere = std::make_unique<Copy>(other);
-             ASSERT_TRUE(WaitFor([&] { return MarkerSaysRunning(other); }));
+             ASSERT_TRUE(Answers(other));
              Write(lock, std::to_string(elsewhere->Process()) + "\ncorvane\n\n");
          }},
     };
@@ -243,7 +261,7 @@ TEST_F(SingleInstanceProcess, LockLeftBehindDoesNotBlockTheNextStart) {
         if (::testing::Test::HasFatalFailure()) return;
         Write(nubra / "corvaneopen.txt", "0\r\n");
         Copy next(nubra);
-        ASSERT_TRUE(WaitFor([&] { return MarkerSaysRunning(nubra); })) << "the next start waits";
+        ASSERT_TRUE(Answers(nubra)) << "the next start waits";
         Copy later(nubra);
         EXPECT_TRUE(later.Ends());
         EXPECT_TRUE(next.Running());
