@@ -118,8 +118,15 @@ void RunController::AccountForWindowsAtStartUp() {
     }
     const std::vector<WallTime>& unrecorded = owed.unrecorded;
     if (!unrecorded.empty()) {
-        Log(MissedWindowSpan(unrecorded.front(), unrecorded.back(),
-                             static_cast<std::int64_t>(unrecorded.size()), std::nullopt));
+        RunRecord line =
+            MissedWindowSpan(unrecorded.front(), unrecorded.back(),
+                             static_cast<std::int64_t>(unrecorded.size()), std::nullopt);
+        // The window open now is run, and its run stands for the latest missed one.
+        if (state_.catchUpMissedRuns && owed.open && owed.latestWithoutRun &&
+            owed.latestWithoutRun->WallSeconds() == unrecorded.back().WallSeconds()) {
+            line.madeUpBy = owed.open;
+        }
+        Log(line);
     }
     // Runs are made once the event loop runs, that is, once the window is shown.
     scheduler_->TakeStartUpWindows(now, owed);

@@ -1,6 +1,7 @@
 #include "run/run_scheduler.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -59,8 +60,19 @@ void RunScheduler::TakeStartUpWindows(const WallTime& now, const StartUpWindows&
         Take(*owed.open);
         emit runDue(RunKind::Scheduled, owed.open);
     } else if (catchUp_ && owed.latestWithoutRun) {
-        Take(*owed.latestWithoutRun);
-        emit runDue(RunKind::CatchUp, owed.latestWithoutRun);
+        const WallTime& missed = *owed.latestWithoutRun;
+        Take(missed);
+        const auto ranToday = std::find_if(owed.ran.begin(), owed.ran.end(),
+                                           [&](const WallTime& w) { return SameDate(w, now); });
+        if (!SameDate(missed, now) && ranToday != owed.ran.end()) {
+            RunRecord skipped = RunNotMade(
+                RunKind::CatchUp, now,
+                "the run of window " + TimeText(*ranToday) + " already analysed today's period");
+            skipped.window = missed;
+            emit runSkipped(skipped);
+        } else {
+            CatchUp(missed, now);
+        }
     }
     previousTick_ = now;
 }
@@ -71,14 +83,11 @@ void RunScheduler::Tick(const ClockReading& now) {
     emit ticked(now);
     if (!on_) return;
     const WallTime at = WallTime::FromReading(now);
-    if (gate_.ShouldFire(now, schedule_)) {
-        // The run is made by whoever hears this, just after the tick and not inside it: a timer
-        // does not fire again while its own handler runs, and a message box of the run must not
-        // hold up the ticks.
-        emit runDue(RunKind::Scheduled, WindowHolding(at, schedule_));
-    } else {
-        CheckMissedWindows(at);
-    }
+    const bool fires = gate_.ShouldFire(now, schedule_);
+    const std::optional<WallTime> window = fires ? WindowHolding(at, schedule_) : std::nullopt;
+    // The windows a jump passed over are owed wherever it lands, inside a window too.
+    CheckMissedWindows(at, window);
+    if (fires) Fire(at, window);
     if (previousTick_ && at.WallSeconds() < previousTick_->WallSeconds()) {
         nextRunStart_.reset();  // the clock was set back: the next window may be an earlier one
     }
@@ -93,20 +102,57 @@ void RunScheduler::Tick(const ClockReading& now) {
     }
 }
 
+// The run is made by whoever hears runDue, just after the tick and not inside it: a timer does
+// not fire again while its own handler runs, and a message box of the run must not hold up the
+// ticks. A catch-up run made earlier today for a window of the day before analysed the period
+// this run would: the window is stood for by it.
+void RunScheduler::Fire(const WallTime& now, const std::optional<WallTime>& window) {
+    if (standing_ && SameDate(standing_->madeAt, now)) {
+        RunRecord skipped = RunNotMade(RunKind::Scheduled, now,
+                                       "the catch-up run started " + TimeText(standing_->madeAt) +
+                                           " (window " + TimestampText(standing_->window) +
+                                           " missed) already analysed today's period");
+        skipped.window = window;
+        standing_.reset();
+        emit runSkipped(skipped);
+        return;
+    }
+    standing_.reset();
+    emit runDue(RunKind::Scheduled, window);
+}
+
+void RunScheduler::CatchUp(const WallTime& window, const WallTime& now) {
+    if (SameDate(window, now)) {
+        standing_.reset();
+    } else {
+        standing_ = Standing{now, window};
+    }
+    emit runDue(RunKind::CatchUp, window);
+}
+
 // A clock that jumped forward past a window (the computer asleep, the clock set forward, summer
 // time beginning, a handler that held the ticks) is reported; with catch-up on, the latest such
-// window of the last 24 hours is made up for by one run at once.
-void RunScheduler::CheckMissedWindows(const WallTime& now) {
+// window of the last 24 hours is made up for by one run: the run of the window this tick fires,
+// else a catch-up run at once.
+void RunScheduler::CheckMissedWindows(const WallTime& now, const std::optional<WallTime>& firing) {
     if (!previousTick_) return;
-    const WindowSpan passed = PassedWindows(*previousTick_, now, schedule_, &gate_);
+    const OwedWindows owed = WindowsOwed(*previousTick_, now, schedule_, &gate_);
+    const WindowSpan passed = owed.Passed();
     if (passed.count == 0) return;
-    const std::vector<WallTime> recent = MissedWindows(*previousTick_, now, schedule_, &gate_);
-    const RunRecord span =
-        MissedWindowSpan(passed.first, passed.last, passed.count, *previousTick_);
-    const bool catchUp = catchUp_ && !recent.empty();
-    if (catchUp) Take(recent.back());
-    emit windowsMissed(span, catchUp);
-    if (catchUp) emit runDue(RunKind::CatchUp, recent.back());
+    RunRecord span = MissedWindowSpan(passed.first, passed.last, passed.count, *previousTick_);
+    const bool catchUp = catchUp_ && !owed.recent.empty();
+    if (!catchUp) {
+        emit windowsMissed(span, false);
+        return;
+    }
+    Take(owed.recent.back());
+    if (firing) {
+        span.madeUpBy = firing;
+        emit windowsMissed(span, true);
+        return;
+    }
+    emit windowsMissed(span, true);
+    CatchUp(owed.recent.back(), now);
 }
 
 std::optional<WallTime> RunScheduler::NextWindow() const {

@@ -42,7 +42,9 @@ class RunScheduler : public QObject {
     void Stop();
 
     // Start-up: the windows that had their run are taken; the one open now, else (with
-    // catch-up) the latest without a run, is due. A jump before the first tick counts from `now`.
+    // catch-up) the latest without a run, is due; a catch-up for a window of the day before is
+    // not made when a window of today had its run already. A jump before the first tick counts
+    // from `now`.
     void TakeStartUpWindows(const WallTime& now, const StartUpWindows& owed);
 
     // One scheduler tick at `now` (the timers call it with the platform's clock).
@@ -62,16 +64,22 @@ class RunScheduler : public QObject {
     void clockTicked(const ClockReading& now);
     // A run of `kind` is due now (`window`: the window it is for).
     void runDue(RunKind kind, const std::optional<WallTime>& window);
-    // Windows passed without their run (`span` counts them); `caughtUp`: a catch-up run for the
-    // latest follows as runDue.
+    // Windows passed without their run (`span` counts them); `caughtUp`: they are made up for,
+    // by a catch-up run for the latest that follows as runDue, or by the run of the window this
+    // tick fires (`span.madeUpBy`).
     void windowsMissed(const RunRecord& span, bool caughtUp);
+    // A run the scheduler did not make, for the log: the window of a day on which a catch-up
+    // run for the day before was made already (the two would analyse the same period).
+    void runSkipped(const RunRecord& record);
     void nextRunTextChanged();
     // The window NextWindow gives changed.
     void nextWindowChanged();
     void switched(bool on);
 
   private:
-    void CheckMissedWindows(const WallTime& now);
+    void CheckMissedWindows(const WallTime& now, const std::optional<WallTime>& firing);
+    void Fire(const WallTime& now, const std::optional<WallTime>& window);
+    void CatchUp(const WallTime& window, const WallTime& now);
     void UpdateNextRun(const WallTime& now, bool onlyOnceBegun);
     void Take(const WallTime& window);
 
@@ -82,7 +90,14 @@ class RunScheduler : public QObject {
     QTimer* clockTimer_ = nullptr;
     QTimer* alignedTick_ = nullptr;
     std::optional<WallTime> previousTick_;  // while ON
-    std::optional<double> nextRunStart_;    // wall seconds of the window the text names
+    // A catch-up run made for a window of the day before: the day's own window that comes after
+    // it on the same date is stood for by it.
+    struct Standing {
+        WallTime madeAt;
+        WallTime window;
+    };
+    std::optional<Standing> standing_;
+    std::optional<double> nextRunStart_;  // wall seconds of the window the text names
     QString nextRunText_;
     bool on_ = false;
     bool catchUp_ = false;

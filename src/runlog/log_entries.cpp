@@ -99,6 +99,8 @@ LoggedWindows WindowsInLog(std::string_view text) {
             case LogEntry::Type::Missed:
                 windows.missed.push_back(
                     {r.windowCount, r.windowCount > 1 ? r.firstWindow : r.when, r.when});
+                // Made up for by the run of another window: as good as a catch-up run.
+                if (r.madeUpBy) windows.catchUpWindows.push_back(r.when);
                 break;
             case LogEntry::Type::RunEnd:
                 break;

@@ -230,12 +230,21 @@ bool ParseMissedLine(Cursor c, LogEntry& entry) {
         if (!when) return false;
         r.when = *when;
     }
-    if (c.Take("the program was not running)")) return c.rest.empty();
-    if (!c.Take("clock jumped from ")) return false;
-    const auto from = c.Until(" to ");
-    if (!from || !(r.jumpedFrom = Moment(*from, entry.at))) return false;
-    return c.Take(" to ") && c.rest.size() == 9 && c.rest.back() == ')' &&
-           ParseTimeOfDay(c.rest.substr(0, 8));
+    if (!c.Take("the program was not running)")) {
+        if (!c.Take("clock jumped from ")) return false;
+        const auto from = c.Until(" to ");
+        if (!from || !(r.jumpedFrom = Moment(*from, entry.at)) || !c.Take(" to ")) return false;
+        if (c.rest.size() < 9 || c.rest[8] != ')' || !ParseTimeOfDay(c.rest.substr(0, 8))) {
+            return false;
+        }
+        c.rest.remove_prefix(9);
+    }
+    if (c.rest.empty()) return true;
+    // "; the scheduled run of window 02:30:00 stands for it"
+    if (!c.Take("; the scheduled run of window ")) return false;
+    const auto by = c.Until(" stands for it");
+    if (!by || !(r.madeUpBy = Moment(*by, entry.at)) || !c.Take(" stands for it")) return false;
+    return c.rest.empty();
 }
 
 }  // namespace

@@ -248,9 +248,17 @@ std::string LogLine(const RunRecord& r, const WallTime& at) {
             } else {
                 line += "scheduled window " + MomentText(r.when, at) + " missed (";
             }
-            if (!r.jumpedFrom) return line + "the program was not running)";
-            return line + "clock jumped from " + MomentText(*r.jumpedFrom, at) + " to " +
-                   TimeText(at) + ")";
+            if (!r.jumpedFrom) {
+                line += "the program was not running)";
+            } else {
+                line += "clock jumped from " + MomentText(*r.jumpedFrom, at) + " to " +
+                        TimeText(at) + ")";
+            }
+            if (r.madeUpBy) {
+                line += "; the scheduled run of window " + MomentText(*r.madeUpBy, at) +
+                        " stands for it";
+            }
+            return line;
         case RunOutcome::StillRunning:
         case RunOutcome::LeftRunning:
         case RunOutcome::Stopped:

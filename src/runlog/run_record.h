@@ -59,6 +59,9 @@ struct RunRecord {
     // them and `firstWindow` the first.
     std::int64_t windowCount = 1;
     WallTime firstWindow;
+    // Missed: the window whose scheduled run stands for the last missed window, made instead of
+    // a catch-up run (the two would analyse the same period).
+    std::optional<WallTime> madeUpBy;
     // Exited with code 0: what became of correc.txt, when it was looked at.
     std::optional<CorrecChange> correc;
 };

@@ -64,49 +64,57 @@ std::string NextRunText(const WallTime& now, const ScheduleControls& controls, b
     return "Next run: " + DisplayText(*next);
 }
 
-std::vector<WallTime> WindowsBetween(const WallTime& after, const WallTime& upTo,
-                                     const ScheduleControls& controls) {
-    std::vector<WallTime> windows;
-    const double upToWall = upTo.WallSeconds();
-    const double from = std::max(after.WallSeconds(), upToWall - kSecondsPerDay);
-    if (!(from < upToWall)) return windows;
-    for (double day = std::floor(from / kSecondsPerDay); day <= upTo.DayNumber(); ++day) {
-        ForEachWindowOfDay(day, controls, [&](const WallTime& start, double openEnd) {
-            const double startWall = start.WallSeconds();
-            if (startWall > from && openEnd <= upToWall) windows.push_back(start);
-        });
-    }
-    std::sort(windows.begin(), windows.end(), [](const WallTime& a, const WallTime& b) {
-        return a.WallSeconds() < b.WallSeconds();
-    });
-    return windows;
+WindowSpan OwedWindows::Passed() const {
+    WindowSpan all = earlier;
+    if (recent.empty()) return all;
+    if (all.count == 0) all.first = recent.front();
+    all.last = recent.back();
+    all.count += static_cast<std::int64_t>(recent.size());
+    return all;
 }
 
-std::vector<WallTime> MissedWindows(const WallTime& previous, const WallTime& current,
-                                    const ScheduleControls& controls, const FireGate* gate) {
-    if (!(current.WallSeconds() - previous.WallSeconds() > kClockJumpSeconds)) return {};
-    std::vector<WallTime> missed = WindowsBetween(previous, current, controls);
-    std::erase_if(missed, [&](const WallTime& window) { return Fired(gate, window); });
-    return missed;
-}
-
-WindowSpan PassedWindows(const WallTime& previous, const WallTime& current,
-                         const ScheduleControls& controls, const FireGate* gate) {
-    WindowSpan span;
-    const double from = previous.WallSeconds();
-    const double upTo = current.WallSeconds();
-    if (!(upTo - from > kClockJumpSeconds)) return span;
-    for (double day = std::floor(from / kSecondsPerDay); day <= current.DayNumber(); ++day) {
+OwedWindows WindowsOwed(const WallTime& after, const WallTime& now,
+                        const ScheduleControls& controls, const FireGate* gate) {
+    OwedWindows owed;
+    const double from = after.WallSeconds();
+    const double upTo = now.WallSeconds();
+    if (!(upTo - from > kClockJumpSeconds)) return owed;
+    // The one boundary between the windows counted and those listed: a window that opened
+    // exactly 24 hours before now is counted.
+    const double dayBack = upTo - kSecondsPerDay;
+    for (double day = std::floor(from / kSecondsPerDay); day <= now.DayNumber(); ++day) {
         ForEachWindowOfDay(day, controls, [&](const WallTime& start, double openEnd) {
             const double startWall = start.WallSeconds();
-            if (!(startWall > from && openEnd <= upTo) || Fired(gate, start)) return;
+            if (!(startWall > from) || Fired(gate, start)) return;
+            if (openEnd > upTo) {
+                if (startWall <= upTo) owed.open = start;
+                return;
+            }
+            if (startWall > dayBack) {
+                owed.recent.push_back(start);
+                return;
+            }
             // A day's windows come in the order of the hours, which is the order of time.
+            WindowSpan& span = owed.earlier;
             if (span.count == 0 || startWall < span.first.WallSeconds()) span.first = start;
             if (span.count == 0 || startWall > span.last.WallSeconds()) span.last = start;
             ++span.count;
         });
     }
-    return span;
+    std::sort(owed.recent.begin(), owed.recent.end(), [](const WallTime& a, const WallTime& b) {
+        return a.WallSeconds() < b.WallSeconds();
+    });
+    return owed;
+}
+
+std::vector<WallTime> MissedWindows(const WallTime& previous, const WallTime& current,
+                                    const ScheduleControls& controls, const FireGate* gate) {
+    return WindowsOwed(previous, current, controls, gate).recent;
+}
+
+WindowSpan PassedWindows(const WallTime& previous, const WallTime& current,
+                         const ScheduleControls& controls, const FireGate* gate) {
+    return WindowsOwed(previous, current, controls, gate).Passed();
 }
 
 std::optional<WallTime> WindowHolding(const WallTime& now, const ScheduleControls& controls) {

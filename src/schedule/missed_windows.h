@@ -30,33 +30,42 @@ std::optional<WallTime> NextScheduledWindow(const WallTime& now, const ScheduleC
 std::string NextRunText(const WallTime& now, const ScheduleControls& controls, bool schedulerOn,
                         const FireGate* gate = nullptr);
 
-// The windows whose whole opening lies after `after` and no later than `upTo` (after < S and
-// S + 3 <= upTo on the wall-time scale), leaving out those that opened 24 hours or more before
-// `upTo`; oldest first. At start-up, with `after` one day back, these are the windows that may
-// have passed while the program was not running.
-std::vector<WallTime> WindowsBetween(const WallTime& after, const WallTime& upTo,
-                                     const ScheduleControls& controls);
-
 // A jump is a step forward of more than this between two consecutive clock readings; no
 // shorter step can pass over a whole window between two ticks.
 inline constexpr double kClockJumpSeconds = kWindowSeconds;
 
-// The windows the step from the previous tick's reading to this tick's reading passed over:
-// WindowsBetween(previous, current) when the clock moved forward by more than
-// kClockJumpSeconds, without the windows the gate already ran; oldest first, so the last one is
-// the one to catch up. A step backward, or a normal tick, gives none.
-std::vector<WallTime> MissedWindows(const WallTime& previous, const WallTime& current,
-                                    const ScheduleControls& controls,
-                                    const FireGate* gate = nullptr);
-
-// Every window the step from `previous` to `current` passed over, however far back (no 24-hour
-// limit), without those the gate already ran: how many, the first and the last. Counted, not
-// listed, so that a clock set years ahead costs no memory. A normal tick or a step back: none.
+// Every window of a stretch of windows, counted, not listed, so that a clock set years ahead
+// costs no memory: how many, the first and the last.
 struct WindowSpan {
     std::int64_t count = 0;
     WallTime first;
     WallTime last;
 };
+
+// What the stretch from `after` (the last tick, or at start-up the last sign of the program) to
+// `now` owes the windows, by one rule for a clock that jumped while the program ran and for a
+// program that was not running: every window that opened after `after` and closed by `now` was
+// passed over, however far back; those that opened within the 24 hours before `now` are listed
+// one by one (the latest is the one a catch-up run may make up for), the older ones counted. A
+// window still open at `now` is no window passed over, wherever in it `now` lands. Windows the
+// gate already ran are left out. A step forward of at most kClockJumpSeconds passes over none.
+struct OwedWindows {
+    WindowSpan earlier;            // opened 24 hours or more before now
+    std::vector<WallTime> recent;  // opened within the 24 hours before now; oldest first
+    std::optional<WallTime> open;  // the window holding now, if it opened after `after`
+
+    // Every window passed over, earlier and recent together.
+    WindowSpan Passed() const;
+};
+OwedWindows WindowsOwed(const WallTime& after, const WallTime& now,
+                        const ScheduleControls& controls, const FireGate* gate = nullptr);
+
+// The recent windows of WindowsOwed(previous, current): those a catch-up run may make up for.
+std::vector<WallTime> MissedWindows(const WallTime& previous, const WallTime& current,
+                                    const ScheduleControls& controls,
+                                    const FireGate* gate = nullptr);
+
+// Every window WindowsOwed(previous, current) passed over.
 WindowSpan PassedWindows(const WallTime& previous, const WallTime& current,
                          const ScheduleControls& controls, const FireGate* gate = nullptr);
 

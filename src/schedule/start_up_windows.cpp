@@ -78,18 +78,19 @@ StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& con
     if (lastWindow && (!inUse || lastWindow->WallSeconds() < inUse->WallSeconds())) {
         inUse = lastWindow;
     }
-    std::optional<WallTime> from = WallTime::FromWallSeconds(now.WallSeconds() - kSecondsPerDay);
-    if (!from) from = now;
-    // A closure longer than a day: the windows between the last sign of the program and the
-    // 24 hours looked at one by one are told as one span.
+    // The windows of the last 24 hours are judged one by one from the log; before them, a
+    // closure longer than a day owes the windows after the last sign of the program, told as one
+    // span. Where the two meet is WindowsOwed's rule, the same as for a jump while running.
+    std::optional<WallTime> after = WallTime::FromWallSeconds(now.WallSeconds() - kSecondsPerDay);
+    if (!after) after = now;
     std::optional<WallTime> lastSeen = lastStamp;
     if (lastWindow && (!lastSeen || lastWindow->WallSeconds() > lastSeen->WallSeconds())) {
         lastSeen = lastWindow;
     }
-    if (lastSeen && lastSeen->WallSeconds() < from->WallSeconds()) {
-        owed.earlier = PassedWindows(*lastSeen, *from, controls);
-    }
-    for (const WallTime& window : WindowsBetween(*from, now, controls)) {
+    if (lastSeen && lastSeen->WallSeconds() < after->WallSeconds()) after = lastSeen;
+    const OwedWindows passed = WindowsOwed(*after, now, controls);
+    owed.earlier = passed.earlier;
+    for (const WallTime& window : passed.recent) {
         if (!SameDate(window, now) && !(inUse && inUse->WallSeconds() < window.WallSeconds())) {
             continue;
         }

@@ -18,7 +18,8 @@ struct LoggedWindows {
     std::optional<WallTime> lastStamp;
     // The stamps of the scheduled run lines (started, could not start, not made).
     std::vector<WallTime> scheduledRuns;
-    // The windows named by catch-up run lines.
+    // The windows named by catch-up run lines, and the missed windows whose line says that the
+    // run of another window stood for them.
     std::vector<WallTime> catchUpWindows;
     // The missed lines: one window each (count 1, first = last), or a span of several.
     std::vector<WindowSpan> missed;

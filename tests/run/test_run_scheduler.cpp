@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/fake_platform.h"
 #include "run/run_scheduler.h"
+#include "runlog/run_record.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -38,6 +41,8 @@ class RunSchedulerTest : public ::testing::Test {
                              missed.push_back(span);
                              caughtUps.push_back(caughtUp);
                          });
+        QObject::connect(&scheduler, &RunScheduler::runSkipped,
+                         [this](const RunRecord& record) { skipped.push_back(record); });
     }
     void TickAt(int day, double seconds) {
         platform.SetClock(2021, 2, day, seconds);
@@ -51,6 +56,7 @@ class RunSchedulerTest : public ::testing::Test {
     std::vector<Due> due;
     std::vector<RunRecord> missed;
     std::vector<bool> caughtUps;
+    std::vector<RunRecord> skipped;
 };
 
 TEST_F(RunSchedulerTest, EachWindowIsDueOnceAndOnlyWhileOn) {
@@ -120,13 +126,97 @@ TEST_F(RunSchedulerTest, StartUpTakesTheWindowsThatRanAndMakesTheOwedOneDue) {
     due.clear();
     StartUpWindows late;
     late.latestWithoutRun = *ParseTimestamp("2021-02-21 02:30:00");
-    late.ran = {*ParseTimestamp("2021-02-22 02:30:00")};
-    platform.SetClock(2021, 2, 22, k0230 + 1);
+    platform.SetClock(2021, 2, 22, 3600);
     scheduler.TakeStartUpWindows(WallTime::FromReading(platform.Now()), late);
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(due[0].kind, RunKind::CatchUp);
+
+    // Today's window had its run already (the log says so): a catch-up for the day before
+    // would analyse the same period again. It is not made, and the log says which run stood.
+    due.clear();
+    late.ran = {*ParseTimestamp("2021-02-22 02:30:00")};
+    platform.SetClock(2021, 2, 22, k0230 + 1);
+    scheduler.TakeStartUpWindows(WallTime::FromReading(platform.Now()), late);
+    EXPECT_TRUE(due.empty());
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(LogLine(skipped[0], WallTime::FromReading(platform.Now())),
+              "2021-02-22 02:30:01  catch-up run (window 2021-02-21 02:30:00 missed) not made: "
+              "the run of window 02:30:00 already analysed today's period");
     TickAt(22, k0230 + 2);  // the window that ran is taken too
-    EXPECT_EQ(due.size(), 1u);
+    EXPECT_TRUE(due.empty());
+}
+
+// However a jump lands on the day of a window (before it, inside it, after it), every window it
+// passed over is logged, and with catch-up on one run is made for the day: never a catch-up and
+// the day's own window both, since they would analyse the same period. The same rule holds at
+// start-up (tests of WindowsAtStartUp).
+TEST_F(RunSchedulerTest, AJumpOwesEveryWindowAndTheDayOneRun) {
+    struct Case {
+        const char* name;
+        double landing;  // on Thursday 25 February, seconds of the day
+        bool catchUp;
+        const char* missed;  // the log line of the windows passed over
+        const char* runs;    // the runs due, in order
+        const char* skippedLine;
+    };
+    const Case cases[] = {
+        {"lands one second before the window, catch-up off", k0230 - 1, false,
+         "2021-02-25 02:29:59  scheduled windows 2021-02-22 02:30:00 to 2021-02-24 02:30:00 "
+         "missed (3 windows, clock jumped from 2021-02-22 01:00:00 to 02:29:59)",
+         "scheduled 2021-02-25 02:30:00", ""},
+        {"lands one second before the window, catch-up on: the catch-up stands for it", k0230 - 1,
+         true,
+         "2021-02-25 02:29:59  scheduled windows 2021-02-22 02:30:00 to 2021-02-24 02:30:00 "
+         "missed (3 windows, clock jumped from 2021-02-22 01:00:00 to 02:29:59)",
+         "catch-up 2021-02-24 02:30:00",
+         "2021-02-25 02:30:00  scheduled run not made: the catch-up run started 02:29:59 (window "
+         "2021-02-24 02:30:00 missed) already analysed today's period"},
+        {"lands inside the window: the days before are logged too", k0230 + 1, false,
+         "2021-02-25 02:30:01  scheduled windows 2021-02-22 02:30:00 to 2021-02-24 02:30:00 "
+         "missed (3 windows, clock jumped from 2021-02-22 01:00:00 to 02:30:01)",
+         "scheduled 2021-02-25 02:30:00", ""},
+        {"lands just after the window", k0230 + 30, true,
+         "2021-02-25 02:30:30  scheduled windows 2021-02-22 02:30:00 to 02:30:00 "
+         "missed (4 windows, clock jumped from 2021-02-22 01:00:00 to 02:30:30)",
+         "catch-up 2021-02-25 02:30:00", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunScheduler scheduler(platform);
+        ScheduleControls every0230;
+        every0230.hourSelected[2] = true;
+        every0230.minutesText = "30";
+        every0230.dayChecked.fill(true);
+        scheduler.SetSchedule(every0230);
+        scheduler.SetCatchUp(c.catchUp);
+        std::string runs;
+        std::vector<std::string> lines;
+        QObject::connect(&scheduler, &RunScheduler::runDue,
+                         [&](RunKind kind, const std::optional<WallTime>& window) {
+                             runs += (runs.empty() ? "" : ", ") + std::string(RunKindName(kind)) +
+                                     " " + TimestampText(*window);
+                         });
+        const auto log = [&](const RunRecord& r) {
+            lines.push_back(LogLine(r, WallTime::FromReading(platform.Now())));
+        };
+        QObject::connect(&scheduler, &RunScheduler::windowsMissed,
+                         [&](const RunRecord& r, bool) { log(r); });
+        QObject::connect(&scheduler, &RunScheduler::runSkipped, log);
+        scheduler.Switch(true);
+        platform.SetClock(2021, 2, 22, 3600);
+        scheduler.Tick(platform.Now());
+        platform.SetClock(2021, 2, 25, c.landing);
+        scheduler.Tick(platform.Now());
+        // The ticks that follow through the window, one a second.
+        for (double s = std::ceil(c.landing + 0.5); s < k0230 + 60; s += 1) {
+            platform.SetClock(2021, 2, 25, s);
+            scheduler.Tick(platform.Now());
+        }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], c.missed);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(lines.size() > 1 ? lines[1] : std::string(), c.skippedLine);
+    }
 }
 
 TEST_F(RunSchedulerTest, NextRunTextFollowsTheSwitchAndTheWindowsThatBegin) {

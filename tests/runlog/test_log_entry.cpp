@@ -142,6 +142,21 @@ TEST(ParseLogLine, ALineForSeveralMissedWindowsGivesCountFirstAndLast) {
     EXPECT_EQ(StatusText(span),
               "Missed runs: 6 windows from Thu 10 Dec 2026 02:30:00 to Tue 15 Dec 2026 02:30:00 "
               "(the program was not running)");
+    // A missed line whose window was stood for by the run of another window: read back the same,
+    // and the window counts as having had its run.
+    RunRecord stoodFor = MissedWindow(At(2026, 12, 14, 2, 30, 0), At(2026, 12, 14, 1, 0, 0));
+    stoodFor.madeUpBy = At(2026, 12, 15, 2, 30, 0);
+    const std::string stoodLine = LogLine(stoodFor, At(2026, 12, 15, 2, 30, 1));
+    EXPECT_EQ(stoodLine,
+              "2026-12-15 02:30:01  scheduled window 2026-12-14 02:30:00 missed (clock jumped from "
+              "2026-12-14 01:00:00 to 02:30:01); the scheduled run of window 02:30:00 stands for "
+              "it");
+    const std::optional<LogEntry> read = ParseLogLine(stoodLine);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(LogLine(read->record, read->at), stoodLine);
+    const LoggedWindows logged = WindowsInLog(Log({stoodLine}));
+    EXPECT_TRUE(FindWindowInLog(logged, At(2026, 12, 14, 0, 0, 0), 9000).runLogged);
+    EXPECT_FALSE(ParseLogLine(stoodLine + " twice").has_value());
     // The windows between its first and last count as logged.
     const std::string text = Log({LogLine(span, At(2026, 12, 15, 8, 0, 0))});
     EXPECT_TRUE(FindWindowInLog(WindowsInLog(text), At(2026, 12, 12, 0, 0, 0), 9000).missLogged);

@@ -314,15 +314,15 @@ TEST(NextRunText, StatusLineTexts) {
               "Next run: none (the hour and minutes give no time of day)");
 }
 
-TEST(WindowsBetween, TheDayBeforeStartUp) {
+TEST(WindowsOwed, TheDayBeforeStartUp) {
     // At start-up at 08:00:05 with a day looked back: yesterday's 20:30 and today's 02:30.
     const WallTime now = *WallTime::FromWallSeconds(Wall(2026, 12, 15, 8, 0, 5));
     const WallTime dayBefore = *WallTime::FromWallSeconds(now.WallSeconds() - 86400.0);
-    EXPECT_EQ(Texts(WindowsBetween(dayBefore, now, Controls({2, 20}, "30"))),
+    EXPECT_EQ(Texts(WindowsOwed(dayBefore, now, Controls({2, 20}, "30")).recent),
               "2026-12-14 20:30:00, 2026-12-15 02:30:00");
     // The window that opened five seconds into the day looked back lies outside it; today's
     // 08:00 window closed two seconds ago.
-    EXPECT_EQ(Texts(WindowsBetween(dayBefore, now, Controls({8}, "0"))), "2026-12-15 08:00:00");
+    EXPECT_EQ(Texts(WindowsOwed(dayBefore, now, Controls({8}, "0")).recent), "2026-12-15 08:00:00");
 }
 
 // Every window a long step passed over is counted, not only those of its last day.

@@ -185,6 +185,60 @@ TEST(WindowsAtStartUp, AClosureOfDaysIsOneSpanBeforeTheLastDay) {
         WindowsAtStartUp(At(15, 8, 0, 0), daily, WindowsInLog(""), std::nullopt).earlier.count, 0);
 }
 
+// One rule for a closure and for a jump while running: wherever `now` lands on the day of a
+// window (before it, inside it, after it), every window after the last sign of the program is
+// owed, as the span before the last 24 hours, the unrecorded windows of those 24 hours and the
+// window open now; and a jump from that last sign to now passes over the same windows.
+TEST(WindowsAtStartUp, OwesWhatAJumpFromTheLastSignOwes) {
+    struct Case {
+        const char* name;
+        WallTime lastSign;  // the log's last line
+        WallTime now;
+        ScheduleControls controls;
+        const char* passed;  // first to last (count) of the windows passed over
+        const char* open;
+    };
+    const Case cases[] = {
+        {"lands before the window", At(14, 1, 0, 0), At(17, 2, 29, 59), Controls(2, "30"),
+         "2026-12-14 02:30:00 to 2026-12-16 02:30:00 (3)", "-"},
+        {"lands inside the window", At(14, 1, 0, 0), At(17, 2, 30, 1), Controls(2, "30"),
+         "2026-12-14 02:30:00 to 2026-12-16 02:30:00 (3)", "2026-12-17 02:30:00"},
+        {"lands just after the window", At(14, 1, 0, 0), At(17, 2, 30, 3), Controls(2, "30"),
+         "2026-12-14 02:30:00 to 2026-12-17 02:30:00 (4)", "-"},
+        {"lands at the window's start", At(14, 1, 0, 0), At(17, 2, 30, 0), Controls(2, "30"),
+         "2026-12-14 02:30:00 to 2026-12-16 02:30:00 (3)", "2026-12-17 02:30:00"},
+        {"less than a day", At(16, 1, 0, 0), At(16, 2, 30, 1), Controls(2, "30"), "-",
+         "2026-12-16 02:30:00"},
+        {"minutes past the hour", At(14, 21, 0, 0), At(17, 20, 30, 2), Controls(20, "150"),
+         "2026-12-14 22:30:00 to 2026-12-16 22:30:00 (3)", "-"},
+    };
+    const auto Span = [](const WindowSpan& span) {
+        return span.count == 0 ? std::string("-")
+                               : TimestampText(span.first) + " to " + TimestampText(span.last) +
+                                     " (" + std::to_string(span.count) + ")";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = TimestampText(c.lastSign) + "  scheduled window " +
+                                TimestampText(c.lastSign) +
+                                " missed (the program was not running)\r\n";
+        const StartUpWindows owed =
+            WindowsAtStartUp(c.now, c.controls, WindowsInLog(log), std::nullopt);
+        // Start-up's answer as one span: the earlier span, then the unrecorded windows.
+        WindowSpan all = owed.earlier;
+        for (const WallTime& w : owed.unrecorded) {
+            if (all.count == 0) all.first = w;
+            all.last = w;
+            ++all.count;
+        }
+        EXPECT_EQ(Span(all), c.passed);
+        EXPECT_EQ(Text(owed.open), c.open);
+        const OwedWindows jump = WindowsOwed(c.lastSign, c.now, c.controls);
+        EXPECT_EQ(Span(jump.Passed()), c.passed);
+        EXPECT_EQ(Text(jump.open), c.open);
+    }
+}
+
 // A note or a log line stamped after now (the clock once set to 2099) silences nothing: the
 // window open at start-up is run, those passed unrecorded are owed, a closure is one span, and
 // the stamps set aside are named so that start-up can say so.
