@@ -28,6 +28,9 @@ RunController::RunController(Platform& platform, QObject* parent)
     connect(scheduler_, &RunScheduler::runDue, this, &RunController::QueueRun);
     connect(scheduler_, &RunScheduler::windowsMissed, this, &RunController::ShowMissedWindows);
     connect(scheduler_, &RunScheduler::runSkipped, this, &RunController::Log);
+    connect(scheduler_, &RunScheduler::scheduleChanged, this, [this](const ScheduleChange& c) {
+        journal_->AddScheduleChange(c, WallTime::FromReading(platform_.Now()));
+    });
     connect(scheduler_, &RunScheduler::switched, this, &RunController::displayStateChanged);
     connect(scheduler_, &RunScheduler::nextRunTextChanged, this, &RunController::statusChanged);
     connect(journal_, &RunJournal::lastRunChanged, this, &RunController::statusChanged);

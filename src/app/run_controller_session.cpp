@@ -93,9 +93,13 @@ void RunController::AccountForWindowsAtStartUp() {
     const std::optional<WallTime> from =
         WallTime::FromWallSeconds(now.WallSeconds() - 2 * kSecondsPerDay);
     const RunLog& log = journal_->Log();
+    const LoggedWindows logged = WindowsInLog(log.TextSince(from.value_or(now)));
     const StartUpWindows owed =
-        WindowsAtStartUp(now, ScheduleFromControls(),
-                         WindowsInLog(log.TextSince(from.value_or(now))), log.LastWindow());
+        WindowsAtStartUp(now, ScheduleFromControls(), logged, log.LastWindow());
+    // A schedule changed while the program was closed is logged as changed now.
+    if (!logged.scheduleChanges.empty()) {
+        scheduler_->SetLoggedSchedule(logged.scheduleChanges.back().change.schedule);
+    }
     // A note stamped after now was set aside: said once, then removed (the next run notes its
     // window again). A log whose last line is stamped after now is said while it stands.
     if (owed.noteAfterNow) {

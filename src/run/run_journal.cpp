@@ -1,6 +1,7 @@
 #include "run/run_journal.h"
 
 #include "runlog/log_entries.h"
+#include "runlog/schedule_change_line.h"
 
 namespace corvane {
 
@@ -19,6 +20,10 @@ void RunJournal::ReadLastRun() {
 void RunJournal::Add(const RunRecord& record, const WallTime& at) {
     Write(LogLine(record, at));
     ShowLastRun(record);
+}
+
+void RunJournal::AddScheduleChange(const ScheduleChange& change, const WallTime& at) {
+    Write(ScheduleChangeLine(change, at));
 }
 
 void RunJournal::AddEnd(const RunRecord& record, const WallTime& now) {

@@ -10,6 +10,7 @@
 
 #include "runlog/run_log.h"
 #include "runlog/run_record.h"
+#include "schedule/daily_schedule.h"
 #include "schedule/wall_time.h"
 
 namespace corvane {
@@ -30,6 +31,8 @@ class RunJournal : public QObject {
     // Stopped or EndedUnseen): the log's line, stamped `at`, and the last run while it is that
     // run.
     void AddState(const RunRecord& state, const WallTime& at);
+    // The schedule changed at `at`: the log's line (the last run stays as it is).
+    void AddScheduleChange(const ScheduleChange& change, const WallTime& at);
     // A scheduled window is taken once its run begins, whatever that run then meets.
     void NoteWindow(const WallTime& window);
 

@@ -33,6 +33,7 @@ RunScheduler::RunScheduler(Platform& platform, QObject* parent)
 void RunScheduler::Switch(bool on) {
     on_ = on;
     if (on) {
+        TellScheduleChange();
         previousTick_.reset();
         clockTimer_->stop();
         schedulerTimer_->start();
@@ -55,6 +56,7 @@ void RunScheduler::Take(const WallTime& window) {
 }
 
 void RunScheduler::TakeStartUpWindows(const WallTime& now, const StartUpWindows& owed) {
+    TellScheduleChange();
     for (const WallTime& window : owed.ran) Take(window);
     if (owed.open) {
         Take(*owed.open);
@@ -82,6 +84,7 @@ void RunScheduler::ClockTick(const ClockReading& now) { emit clockTicked(now); }
 void RunScheduler::Tick(const ClockReading& now) {
     emit ticked(now);
     if (!on_) return;
+    TellScheduleChange();
     const WallTime at = WallTime::FromReading(now);
     const bool fires = gate_.ShouldFire(now, schedule_);
     const std::optional<WallTime> window = fires ? WindowHolding(at, schedule_) : std::nullopt;
@@ -119,6 +122,13 @@ void RunScheduler::Fire(const WallTime& now, const std::optional<WallTime>& wind
     }
     standing_.reset();
     emit runDue(RunKind::Scheduled, window);
+}
+
+void RunScheduler::TellScheduleChange() {
+    if (!on_) return;
+    const DailySchedule now = DailyOf(schedule_);
+    if (inForce_ && *inForce_ != now) emit scheduleChanged({now, *inForce_});
+    inForce_ = now;
 }
 
 void RunScheduler::CatchUp(const WallTime& window, const WallTime& now) {

@@ -8,6 +8,7 @@
 
 #include "core/clock_reading.h"
 #include "runlog/run_record.h"
+#include "schedule/daily_schedule.h"
 #include "schedule/fire_rule.h"
 #include "schedule/start_up_windows.h"
 #include "schedule/wall_time.h"
@@ -33,6 +34,11 @@ class RunScheduler : public QObject {
     // The hour, minutes and days the runs are due on (the next-run text follows on
     // RefreshNextRun).
     void SetSchedule(const ScheduleControls& schedule) { schedule_ = schedule; }
+    // The schedule the run log last named (at start-up; none when it names none). While ON, a
+    // schedule in force that differs from the one last named is told as scheduleChanged, at the
+    // next tick, on switching ON and at start-up, so that the log says which schedule held
+    // when.
+    void SetLoggedSchedule(const std::optional<DailySchedule>& logged) { inForce_ = logged; }
     // Whether a missed window of the last 24 hours is made up for by one run.
     void SetCatchUp(bool on) { catchUp_ = on; }
     // ON: the scheduler tick runs (and the ticks before it are forgotten); OFF: the clock tick.
@@ -71,6 +77,8 @@ class RunScheduler : public QObject {
     // A run the scheduler did not make, for the log: the window of a day on which a catch-up
     // run for the day before was made already (the two would analyse the same period).
     void runSkipped(const RunRecord& record);
+    // The schedule in force changed (for the log).
+    void scheduleChanged(const ScheduleChange& change);
     void nextRunTextChanged();
     // The window NextWindow gives changed.
     void nextWindowChanged();
@@ -80,6 +88,7 @@ class RunScheduler : public QObject {
     void CheckMissedWindows(const WallTime& now, const std::optional<WallTime>& firing);
     void Fire(const WallTime& now, const std::optional<WallTime>& window);
     void CatchUp(const WallTime& window, const WallTime& now);
+    void TellScheduleChange();
     void UpdateNextRun(const WallTime& now, bool onlyOnceBegun);
     void Take(const WallTime& window);
 
@@ -97,7 +106,8 @@ class RunScheduler : public QObject {
         WallTime window;
     };
     std::optional<Standing> standing_;
-    std::optional<double> nextRunStart_;  // wall seconds of the window the text names
+    std::optional<DailySchedule> inForce_;  // the schedule last logged (or taken as in force)
+    std::optional<double> nextRunStart_;    // wall seconds of the window the text names
     QString nextRunText_;
     bool on_ = false;
     bool catchUp_ = false;

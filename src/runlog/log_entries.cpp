@@ -60,6 +60,8 @@ std::optional<RunRecord> LastRunInLog(std::string_view text) {
             case LogEntry::Type::Missed:
                 missed = e.record;
                 break;
+            case LogEntry::Type::ScheduleChanged:
+                break;
         }
     });
     return missed ? missed : run;
@@ -101,6 +103,9 @@ LoggedWindows WindowsInLog(std::string_view text) {
                     {r.windowCount, r.windowCount > 1 ? r.firstWindow : r.when, r.when});
                 // Made up for by the run of another window: as good as a catch-up run.
                 if (r.madeUpBy) windows.catchUpWindows.push_back(r.when);
+                break;
+            case LogEntry::Type::ScheduleChanged:
+                windows.scheduleChanges.push_back({e.at, e.schedule});
                 break;
             case LogEntry::Type::RunEnd:
                 break;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "runlog/schedule_change_line.h"
+
 namespace corvane {
 
 namespace {
@@ -273,6 +275,12 @@ std::optional<LogEntry> ParseLogLine(std::string_view line) {
     entry.record = RunRecord{};
     if (ParseMissedLine(body, entry)) {
         entry.type = LogEntry::Type::Missed;
+        return entry;
+    }
+    entry.record = RunRecord{};
+    if (const std::optional<ScheduleChange> change = ParseScheduleChange(body.rest)) {
+        entry.type = LogEntry::Type::ScheduleChanged;
+        entry.schedule = *change;
         return entry;
     }
     return std::nullopt;

@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "runlog/run_record.h"
+#include "schedule/daily_schedule.h"
 
 namespace corvane {
 
 // One known line of the run log.
 struct LogEntry {
-    enum class Type { RunStart, RunEnd, Missed };
+    enum class Type { RunStart, RunEnd, Missed, ScheduleChanged };
     Type type = Type::RunStart;
     WallTime at;  // the line's timestamp
     // RunStart: EndNotSeen, CouldNotStart or NotMade with kind, when (= at), task, window and
@@ -19,6 +20,8 @@ struct LogEntry {
     // (the window's start; the last window's for a line naming several), jumpedFrom, and
     // windowCount with firstWindow when the line names several windows.
     RunRecord record;
+    // ScheduleChanged: the schedule from `at` on, and the one it replaced.
+    ScheduleChange schedule;
 };
 
 // The line (without its line end) read back; empty when it is not a line the log writes.

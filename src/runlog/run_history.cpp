@@ -32,6 +32,7 @@ RunHistory ReadRunHistory(std::string_view oldLogText, std::string_view logText)
             if (line.torn || !line.entry) ++history.unreadLines;
             if (!line.entry) return true;
             const LogEntry& entry = *line.entry;
+            if (entry.type == LogEntry::Type::ScheduleChanged) return true;  // no run
             if (entry.type == LogEntry::Type::RunEnd) {
                 const auto found = open.find(entry.record.task);
                 if (found == open.end() ||

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "schedule/window_length.h"
 
@@ -73,19 +74,24 @@ WindowSpan OwedWindows::Passed() const {
     return all;
 }
 
-OwedWindows WindowsOwed(const WallTime& after, const WallTime& now,
-                        const ScheduleControls& controls, const FireGate* gate) {
-    OwedWindows owed;
-    const double from = after.WallSeconds();
-    const double upTo = now.WallSeconds();
-    if (!(upTo - from > kClockJumpSeconds)) return owed;
+namespace {
+
+// WindowsOwed for the windows of `controls` that open in [since, until).
+void CollectOwed(double from, double upTo, const ScheduleControls& controls, const FireGate* gate,
+                 double since, double until, OwedWindows& owed) {
     // The one boundary between the windows counted and those listed: a window that opened
     // exactly 24 hours before now is counted.
     const double dayBack = upTo - kSecondsPerDay;
-    for (double day = std::floor(from / kSecondsPerDay); day <= now.DayNumber(); ++day) {
+    const double first = std::max(from, since);
+    if (!(first < upTo) || !(first < until)) return;
+    for (double day = std::floor(first / kSecondsPerDay); day <= std::floor(upTo / kSecondsPerDay);
+         ++day) {
         ForEachWindowOfDay(day, controls, [&](const WallTime& start, double openEnd) {
             const double startWall = start.WallSeconds();
-            if (!(startWall > from) || Fired(gate, start)) return;
+            if (!(startWall > from) || startWall < since || startWall >= until ||
+                Fired(gate, start)) {
+                return;
+            }
             if (openEnd > upTo) {
                 if (startWall <= upTo) owed.open = start;
                 return;
@@ -94,17 +100,36 @@ OwedWindows WindowsOwed(const WallTime& after, const WallTime& now,
                 owed.recent.push_back(start);
                 return;
             }
-            // A day's windows come in the order of the hours, which is the order of time.
             WindowSpan& span = owed.earlier;
             if (span.count == 0 || startWall < span.first.WallSeconds()) span.first = start;
             if (span.count == 0 || startWall > span.last.WallSeconds()) span.last = start;
             ++span.count;
         });
     }
+}
+
+}  // namespace
+
+OwedWindows WindowsOwed(const WallTime& after, const WallTime& now, const ScheduleHistory& history,
+                        const FireGate* gate) {
+    OwedWindows owed;
+    const double from = after.WallSeconds();
+    const double upTo = now.WallSeconds();
+    if (!(upTo - from > kClockJumpSeconds)) return owed;
+    for (std::size_t k = 0; k < history.size(); ++k) {
+        const double until =
+            k + 1 < history.size() ? history[k + 1].since : std::numeric_limits<double>::infinity();
+        CollectOwed(from, upTo, history[k].controls, gate, history[k].since, until, owed);
+    }
     std::sort(owed.recent.begin(), owed.recent.end(), [](const WallTime& a, const WallTime& b) {
         return a.WallSeconds() < b.WallSeconds();
     });
     return owed;
+}
+
+OwedWindows WindowsOwed(const WallTime& after, const WallTime& now,
+                        const ScheduleControls& controls, const FireGate* gate) {
+    return WindowsOwed(after, now, ScheduleHistory{ScheduleSpell{.controls = controls}}, gate);
 }
 
 std::vector<WallTime> MissedWindows(const WallTime& previous, const WallTime& current,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/clock_reading.h"
+#include "schedule/daily_schedule.h"
 #include "schedule/fire_rule.h"
 #include "schedule/wall_time.h"
 #include "schedule/window_length.h"
@@ -59,6 +60,9 @@ struct OwedWindows {
 };
 OwedWindows WindowsOwed(const WallTime& after, const WallTime& now,
                         const ScheduleControls& controls, const FireGate* gate = nullptr);
+// The same, each window by the schedule in force when it would have opened.
+OwedWindows WindowsOwed(const WallTime& after, const WallTime& now, const ScheduleHistory& history,
+                        const FireGate* gate = nullptr);
 
 // The recent windows of WindowsOwed(previous, current): those a catch-up run may make up for.
 std::vector<WallTime> MissedWindows(const WallTime& previous, const WallTime& current,

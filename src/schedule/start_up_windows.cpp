@@ -42,6 +42,16 @@ WindowInLog FindWindowInLog(const LoggedWindows& log, const WallTime& date, doub
     return found;
 }
 
+ScheduleHistory HistoryInLog(const LoggedWindows& log, const ScheduleControls& controls) {
+    if (log.scheduleChanges.empty()) return {ScheduleSpell{.controls = controls}};
+    ScheduleHistory history{
+        ScheduleSpell{.controls = ControlsOf(log.scheduleChanges[0].change.was)}};
+    for (const LoggedWindows::ChangeAt& c : log.scheduleChanges) {
+        history.push_back({c.at.WallSeconds(), ControlsOf(c.change.schedule)});
+    }
+    return history;
+}
+
 StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& controls,
                                 const LoggedWindows& log,
                                 const std::optional<WallTime>& stampedWindow) {
@@ -88,7 +98,7 @@ StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& con
         lastSeen = lastWindow;
     }
     if (lastSeen && lastSeen->WallSeconds() < after->WallSeconds()) after = lastSeen;
-    const OwedWindows passed = WindowsOwed(*after, now, controls);
+    const OwedWindows passed = WindowsOwed(*after, now, HistoryInLog(log, controls));
     owed.earlier = passed.earlier;
     for (const WallTime& window : passed.recent) {
         if (!SameDate(window, now) && !(inUse && inUse->WallSeconds() < window.WallSeconds())) {

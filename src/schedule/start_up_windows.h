@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "schedule/daily_schedule.h"
 #include "schedule/fire_rule.h"
 #include "schedule/missed_windows.h"
 #include "schedule/wall_time.h"
@@ -23,7 +24,18 @@ struct LoggedWindows {
     std::vector<WallTime> catchUpWindows;
     // The missed lines: one window each (count 1, first = last), or a span of several.
     std::vector<WindowSpan> missed;
+    // The schedule changed lines, oldest first: the schedule from `at` on, and the one it
+    // replaced.
+    struct ChangeAt {
+        WallTime at;
+        ScheduleChange change;
+    };
+    std::vector<ChangeAt> scheduleChanges;
 };
+
+// The schedules in force over time as the log's schedule changed lines tell them; `controls`
+// (the schedule now) when the log tells none.
+ScheduleHistory HistoryInLog(const LoggedWindows& log, const ScheduleControls& controls);
 
 // Whether the scheduled window that opens at `second` (S) on the date of `date` had its run (a
 // scheduled run line on that date within [S, S + the window's length), or a catch-up run naming
@@ -51,11 +63,12 @@ struct StartUpWindows {
     std::optional<WallTime> logAfterNow;
 };
 
-// Windows of an earlier date are owed something only when the program was in use before them
-// (the log's first entry, or `lastWindow`, is older). A window has had its run when the log
-// holds its run line (see FindWindowInLog) or when it is `lastWindow` or earlier; a window at or
-// before `lastWindow` is never owed anything. A note or log stamp after `now` is set aside (and
-// named in the answer): it silences no window.
+// Each window is judged by the schedule in force when it would have opened (HistoryInLog); the
+// window open now by `controls`. Windows of an earlier date are owed something only when the
+// program was in use before them (the log's first entry, or `lastWindow`, is older). A window has
+// had its run when the log holds its run line (see FindWindowInLog) or when it is `lastWindow` or
+// earlier; a window at or before `lastWindow` is never owed anything. A note or log stamp after
+// `now` is set aside (and named in the answer): it silences no window.
 StartUpWindows WindowsAtStartUp(const WallTime& now, const ScheduleControls& controls,
                                 const LoggedWindows& log,
                                 const std::optional<WallTime>& lastWindow);

@@ -12,6 +12,7 @@
 #include "platform/fake_platform.h"
 #include "run/run_scheduler.h"
 #include "runlog/run_record.h"
+#include "runlog/schedule_change_line.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -217,6 +218,53 @@ TEST_F(RunSchedulerTest, AJumpOwesEveryWindowAndTheDayOneRun) {
         EXPECT_EQ(runs, c.runs);
         EXPECT_EQ(lines.size() > 1 ? lines[1] : std::string(), c.skippedLine);
     }
+}
+
+// A change of the schedule is told for the log once it holds: at the next tick while ON (edits
+// within a tick make one change), on switching ON after edits made while OFF, and at start-up
+// when the schedule differs from the one the log last named. A change of the minutes text that
+// opens the same windows is none.
+TEST_F(RunSchedulerTest, AScheduleChangeIsToldOnceItHolds) {
+    std::vector<std::string> changes;
+    QObject::connect(&scheduler, &RunScheduler::scheduleChanged, [&](const ScheduleChange& c) {
+        changes.push_back(DailyScheduleText(c.schedule) + " (was " + DailyScheduleText(c.was) +
+                          ")");
+    });
+    ScheduleControls schedule;
+    schedule.hourSelected[2] = true;
+    schedule.dayChecked.fill(true);
+    scheduler.Switch(true);
+    TickAt(20, 3600);
+    EXPECT_TRUE(changes.empty());
+    schedule.minutesText = "4";  // typed "45" within one tick
+    scheduler.SetSchedule(schedule);
+    schedule.minutesText = "45";
+    scheduler.SetSchedule(schedule);
+    TickAt(20, 3601);
+    schedule.minutesText = "45.0";
+    scheduler.SetSchedule(schedule);
+    TickAt(20, 3602);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], "02:45:00, every day (was 02:30:00, every day)");
+
+    scheduler.Switch(false);
+    schedule.dayChecked[6] = false;
+    scheduler.SetSchedule(schedule);
+    TickAt(20, 3603);  // OFF: nothing is told
+    EXPECT_EQ(changes.size(), 1u);
+    scheduler.Switch(true);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1], "02:45:00, Mon Tue Wed Thu Fri Sat (was 02:45:00, every day)");
+
+    // Start-up: the log last named 03:00.
+    ScheduleControls three;
+    three.hourSelected[3] = true;
+    three.dayChecked.fill(true);
+    scheduler.SetLoggedSchedule(DailyOf(three));
+    platform.SetClock(2021, 2, 21, 3600);
+    scheduler.TakeStartUpWindows(WallTime::FromReading(platform.Now()), StartUpWindows{});
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_EQ(changes[2], "02:45:00, Mon Tue Wed Thu Fri Sat (was 03:00:00, every day)");
 }
 
 TEST_F(RunSchedulerTest, NextRunTextFollowsTheSwitchAndTheWindowsThatBegin) {

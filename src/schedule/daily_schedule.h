@@ -1,0 +1,40 @@
+#pragma once
+// A schedule as it decides when windows fall: the times of day its windows open and its
+// weekdays. Two sets of controls that open the same windows are the same schedule (the minutes
+// "30" and "30.0"), so a change of the text alone is no change of the schedule.
+#include <array>
+#include <limits>
+#include <vector>
+
+#include "schedule/fire_rule.h"
+
+namespace corvane {
+
+struct DailySchedule {
+    // The seconds of the day (S, whole seconds) at which windows open, earliest first; empty
+    // when the hour and minutes give no time of day.
+    std::vector<double> seconds;
+    std::array<bool, 7> days{};  // Monday first
+    friend bool operator==(const DailySchedule&, const DailySchedule&) = default;
+};
+
+// The schedule from a moment on, and the one it replaced.
+struct ScheduleChange {
+    DailySchedule schedule;
+    DailySchedule was;
+    friend bool operator==(const ScheduleChange&, const ScheduleChange&) = default;
+};
+
+DailySchedule DailyOf(const ScheduleControls& controls);
+// Controls that open the windows of `schedule`.
+ScheduleControls ControlsOf(const DailySchedule& schedule);
+
+// The schedules in force over time, oldest first: each from `since` (on the wall-time scale)
+// until the next one's `since`. The first holds for all time before the second.
+struct ScheduleSpell {
+    double since = -std::numeric_limits<double>::infinity();
+    ScheduleControls controls;
+};
+using ScheduleHistory = std::vector<ScheduleSpell>;
+
+}  // namespace corvane
