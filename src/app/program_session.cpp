@@ -101,22 +101,25 @@ bool ProgramSession::ReadStartUpFiles() {
     journal_->ReadLastRun();
     scheduler_->RefreshNextRun();
 
-    return TakeRequest(state_.immediateRunCode);
+    const Request request = TakeRequest();
+    state_.immediateRunCode = request.code;
+    return request.asked;
 }
 
-bool ProgramSession::TakeRequest(double& code) {
-    code = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
-    if (code != kImmediateRunRequest) return false;
-    code = kImmediateRunDone;
+ProgramSession::Request ProgramSession::TakeRequest() {
+    Request request;
+    request.code = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
+    if (request.code != kImmediateRunRequest) return request;
+    request.code = kImmediateRunDone;
+    request.asked = true;
     WriteOrSay(kRequestFile, RequestAcknowledgement(),
                "The request for an immediate run may be taken again at the next start.");
-    return true;
+    return request;
 }
 
 ProgramSession::AnotherStart ProgramSession::TakeAnotherStart() {
     if (ended_) return AnotherStart::Ending;
-    double code = 0;
-    if (!TakeRequest(code)) return AnotherStart::NothingAsked;
+    if (!TakeRequest().asked) return AnotherStart::NothingAsked;
     // Made at once, with today's date: once 21 is written nothing may keep the run from being
     // made (a close queued behind it would).
     settings_->TakeDateAndClock(platform_.Now());

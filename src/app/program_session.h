@@ -92,14 +92,19 @@ class ProgramSession : public QObject {
   private:
     // Start-up's files and values; true when an immediate run was requested.
     bool ReadStartUpFiles();
-    // Reads imcode.txt's number into `code`; on a request (20) writes 21 back, sets `code` to 21
-    // and returns true.
-    bool TakeRequest(double& code);
+    // imcode.txt's number, and whether it asks for a run (20): then 21 has been written back,
+    // and the number taken is 21.
+    struct Request {
+        double code = 0;
+        bool asked = false;
+    };
+    Request TakeRequest();
     // Start-up with the scheduler ON: the windows of the last 24 hours that passed while the
     // program was not running are logged as missed (the latest caught up when catch-up is on),
     // and a window open at this moment gets its run, unless the log or the note of the last
     // window shows it had its run.
     void AccountForWindowsAtStartUp();
+    // The schedule and the run log as start-up's accounting reads and writes them.
     ScheduleControls ScheduleFromControls() const { return settings_->Schedule(); }
     void Log(const RunRecord& record) { launcher_->Log(record); }
     void ReadLongRunLimit();

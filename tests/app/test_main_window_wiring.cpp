@@ -121,7 +121,7 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
 
 // The status texts are labels whose accessible name is their current text; the Options menu
 // holds the catch-up choice, bound to the settings both ways.
-TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
+TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheSession) {
     platform.SetClock(2021, 2, 20, 9 * 3600);  // Saturday
     Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
     QLabel* next = window->findChild<QLabel*>("nextRun");
