@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "analysis/history_lines.h"
 #include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/program_session.h"
@@ -218,8 +219,10 @@ TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
     EXPECT_EQ(platform.starts[0].program, "rovixkit.exe");
 }
 
+// The Test button's pass hands the averages it formed to the runs; a pass that formed none leaves
+// them as they were.
 TEST_F(WiringTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
-    platform.SetClock(2021, 2, 20, 9 * 3600);
+    platform.SetClock(2014, 5, 17, 9 * 3600);
     Start(testkit::SettingsText{}.Bytes());
     SeasonalAverages kept{};
     kept.tpcor = 7;
@@ -229,6 +232,14 @@ TEST_F(WiringTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
     EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
     EXPECT_DOUBLE_EQ(controller->Launcher().Averages().tpcor, 7);
     EXPECT_EQ(platform.openedFiles, std::vector<std::string>{"cortest.txt"});
+
+    // Five analyses of the season a year back.
+    testkit::HistoryRow row = testkit::Days(4900, 4901);
+    row.tp = "0.25";
+    Dir::Write("correc.txt", testkit::HistoryContent(std::vector<testkit::HistoryRow>(5, row)));
+    Button(control_name::kTestButton)->click();
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(controller->Launcher().Averages().tpcor, 0.25);
 }
 
 TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {
