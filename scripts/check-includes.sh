@@ -25,11 +25,11 @@
 # Inside an #ifdef _WIN32 block (code built only for Windows), the Windows C runtime's own
 # headers of WINDOWS_RUNTIME (<io.h>, <fcntl.h>, <sys/stat.h>, ...) pass both rules.
 
-# The run as a job (src/run, Qt Core, no window) and the run controller with its models (Qt Core,
+# The run as a job (src/run, Qt Core, no window) and the program session with its models (Qt Core,
 # no window).
 QTCORE_ONLY=(
   "src/run/*"
-  "src/app/@(run_controller*|control_values.h|program_state.h|file_text.h|settings_model.*|run_history_model.*|site_name.*)"
+  "src/app/@(program_session*|control_values.h|program_state.h|settings_model.*|run_history_model.*|site_name.*)"
 )
 
 # Folders built only on UNIX (see their CMakeLists.txt), where POSIX headers need no guard.

@@ -1,5 +1,5 @@
 // What the program costs while it waits, against the floor for a window that shows the time each
-// second: a bare Qt window whose one label does just that. The run controller and the main window
+// second: a bare Qt window whose one label does just that. The program session and the main window
 // on the system's clock, scheduler ON with no window due, are left alone for a while, shown and
 // then minimised; the bare window likewise, in a process of its own started at the same moment,
 // so that both see the same machine. Single figures swing widely from run to run on a busy
@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/qt_platform.h"
 
 namespace {
@@ -74,7 +74,7 @@ Figures MeasureProgram(double each) {
         << "0\r\nAtlanta\r\nc:\\fc\r\n60\r\n1,1,1,1,1,1,1\r\n"
         << hour << "\r\n30\r\n1\r\n0\r\n180,1,0,0,1,1,0,1,1,0,0\r\n0\r\n";
     corvane::QtPlatform platform;
-    corvane::RunController controller(platform);
+    corvane::ProgramSession controller(platform);
     controller.StartUp();
     corvane::MainWindow window(controller, platform);
     const Figures f = ShownThenMinimised(window, each);

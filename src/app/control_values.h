@@ -1,28 +1,11 @@
 #pragma once
-// The values of the main window's boxes and buttons, held by the run controller. The window
-// shows them and writes every edit back; a start that ends in an immediate run has no window and
-// works on these values alone.
+// The main window's controls: their values (ControlValues, held by the settings model in
+// run/run_settings.h) and their object names.
 #include <QString>
-#include <array>
+
+#include "run/run_settings.h"
 
 namespace corvane {
-
-struct ControlValues {
-    // Until start-up sets them, the captions of the window's design.
-    QString siteName = QStringLiteral("Atlanta");       // cityauto
-    QString folder = QStringLiteral("c:\\nubra");       // autopath
-    QString periodText = QStringLiteral("60");          // Text1
-    bool includePriorYears = false;                     // ilyr
-    QString yearText = QStringLiteral("2013");          // yrtx
-    QString monthText = QStringLiteral("5");            // motx
-    QString dayText = QStringLiteral("17");             // datx
-    QString clockText = QStringLiteral("12:24:17 PM");  // tmtx
-    std::array<bool, 7> dayChecked{true, true, true, true,
-                                   true, true, true};  // dayopt, Monday first
-    int hour = 0;                                      // hropt: the selected hour, 0..23
-    QString minutesText = QStringLiteral("30");        // minaft
-    bool closeAfterRun = false;                        // Check1
-};
 
 // The controls' object names, by which tests and screen readers know them.
 namespace control_name {

@@ -7,7 +7,7 @@
 
 #include "app/main_window.h"
 #include "app/program_icon.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "app/start_up_show.h"
 #include "app/tray_icon.h"
 #include "platform/qt_platform.h"
@@ -58,15 +58,15 @@ int main(int argc, char** argv) {
             LeaveAtOnce();
     }
 
-    corvane::RunController controller(platform);
-    QObject::connect(&controller, &corvane::RunController::programEnded, &app, &QApplication::quit,
+    corvane::ProgramSession session(platform);
+    QObject::connect(&session, &corvane::ProgramSession::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
-    if (controller.StartUp() || controller.Ended()) {
+    if (session.StartUp() || session.Ended()) {
         instance.Release();
         LeaveAtOnce();
     }
-    corvane::MainWindow window(controller, platform);
-    corvane::TrayIcon tray(controller, window);
+    corvane::MainWindow window(session, platform);
+    corvane::TrayIcon tray(session, window);
     instance.Serve([&window] { return window.AnswerAnotherStart(); });
     corvane::ShowAtStartUp(
         window, corvane::AskedToStartMinimised(platform, QApplication::arguments()), tray.InTray());

@@ -13,16 +13,14 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <string_view>
 
 #include "app/caption_widgets.h"
-#include "app/run_controller.h"
-#include "app/run_history_window.h"
+#include "app/control_values.h"
+#include "app/program_session.h"
 #include "corvane_version.h"
-#include "graphs/graph_window.h"
-#include "info/info_windows.h"
 #include "ui/show_once.h"
 #include "ui/window_units.h"
+#include "viewers/viewer_actions.h"
 
 namespace corvane {
 
@@ -47,8 +45,8 @@ void ShowText(QLineEdit* box, const QString& text) {
 
 }  // namespace
 
-MainWindow::MainWindow(RunController& controller, Platform& platform, QWidget* parent)
-    : QMainWindow(parent), controller_(controller), platform_(platform) {
+MainWindow::MainWindow(ProgramSession& session, Platform& platform, QWidget* parent)
+    : QMainWindow(parent), session_(session), settings_(session.Settings()), platform_(platform) {
     setObjectName(control_name::kWindow);
     setWindowTitle("Corvane-NB " CORVANE_VERSION " for NUBRA (professional mode) ");
     setFont(CaptionFont());
@@ -61,7 +59,7 @@ MainWindow::MainWindow(RunController& controller, Platform& platform, QWidget* p
     BuildMenus();
     BuildStatusLine();
     ShowControls();
-    ShowDisplayState(controller_.SchedulerOn());
+    ShowDisplayState(session_.SchedulerOn());
     ShowStatus();
     BindControls();
 
@@ -181,18 +179,14 @@ void MainWindow::BuildControls(QWidget* client) {
         const char* objectName;
         const char* caption;
         QRect geometry;
-        void (RunController::*action)();
     } buttons[] = {
-        {name::kSchedulerSwitch, "Enable Scheduler", Twips(2760, 5280, 1815, 615),
-         &RunController::SwitchScheduler},
-        {name::kTestButton, "Test", Twips(5760, 1360, 615, 300), &RunController::ShowTestReport},
+        {name::kSchedulerSwitch, "Enable Scheduler", Twips(2760, 5280, 1815, 615)},
+        {name::kTestButton, "Test", Twips(5760, 1360, 615, 300)},
         {name::kHistoryButton, "View History (correc.txt) with Notepad",
-         Twips(5160, 1800, 1215, 855), &RunController::ViewHistory},
-        {name::kRunButton, "Run Immediately (i.e. to test)", Twips(360, 5280, 2295, 615),
-         &RunController::RunImmediately},
-        {name::kCloseButton, "Close Program", Twips(4680, 5940, 1815, 540), nullptr},
-        {name::kManagerButton, "Open ROVIXKIT to manage .nbf files", Twips(4680, 5280, 1815, 615),
-         &RunController::OpenManager},
+         Twips(5160, 1800, 1215, 855)},
+        {name::kRunButton, "Run Immediately (i.e. to test)", Twips(360, 5280, 2295, 615)},
+        {name::kCloseButton, "Close Program", Twips(4680, 5940, 1815, 540)},
+        {name::kManagerButton, "Open ROVIXKIT to manage .nbf files", Twips(4680, 5280, 1815, 615)},
     };
     std::array<WrapButton*, 6> made{};
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
@@ -202,16 +196,14 @@ void MainWindow::BuildControls(QWidget* client) {
         button->setGeometry(b.geometry);
         button->setAccessibleName(b.caption);
         button->setAutoDefault(false);
-        if (b.action) {
-            connect(button, &QPushButton::clicked, &controller_, b.action);
-        } else {
-            connect(button, &QPushButton::clicked, &controller_,
-                    [this] { controller_.CloseProgram(); });
-        }
         made[i] = button;
     }
     const auto [schedulerSwitch, testButton, historyButton, runButton, closeButton, managerButton] =
         made;
+    connect(schedulerSwitch, &QPushButton::clicked, &session_, &ProgramSession::SwitchScheduler);
+    connect(runButton, &QPushButton::clicked, &session_.Launcher(), &RunLauncher::RunImmediately);
+    connect(closeButton, &QPushButton::clicked, &session_, [this] { session_.CloseProgram(); });
+    BindViewerButtons(testButton, historyButton, managerButton);
     schedulerSwitch_ = schedulerSwitch;
     auto* closeAfterRun = new WrapCheckBox(
         "Close after execution (only for use with a third-party scheduler)", client);
@@ -241,24 +233,6 @@ void MainWindow::BuildControls(QWidget* client) {
     schedulerSwitch->setFocus();
 }
 
-void MainWindow::BuildMenus() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName("menubar");
-    const struct {
-        const char* name;
-        const char* caption;
-        void (MainWindow::*open)();
-    } entries[] = {{"graphs", "Graphs", &MainWindow::OpenGraphs},
-                   {"cvhelp", "Help", &MainWindow::OpenHelp},
-                   {"abt", "About", &MainWindow::OpenAbout}};
-    for (const auto& e : entries) {
-        QAction* action = bar->addAction(e.caption);
-        action->setObjectName(e.name);
-        connect(action, &QAction::triggered, this, e.open);
-        if (std::string_view(e.name) == "graphs") BuildOptionsMenu(bar);
-    }
-}
-
 // Options, after Graphs: the opt-in catch-up of missed scheduled runs and wake-up for the runs,
 // the run log and the run history.
 void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
@@ -268,21 +242,21 @@ void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     catchUpAction_ = options->addAction("Run a missed scheduled run as soon as possible");
     catchUpAction_->setObjectName("catchUp");
     catchUpAction_->setCheckable(true);
-    catchUpAction_->setChecked(controller_.CatchUpMissedRuns());
-    connect(catchUpAction_, &QAction::toggled, &controller_, &RunController::SetCatchUpMissedRuns);
+    catchUpAction_->setChecked(settings_.Controls().catchUpMissedRuns);
+    connect(catchUpAction_, &QAction::toggled, &settings_, &RunSettings::SetCatchUpMissedRuns);
     longRunAction_ = options->addAction(QString());
     longRunAction_->setObjectName("longRunLimit");
     longRunAction_->setCheckable(true);
-    ShowLongRunLimit(controller_.LongRunLimitHours());
+    ShowLongRunLimit(session_.LongRunLimitHours());
     connect(longRunAction_, &QAction::triggered, this, &MainWindow::AskLongRunLimit);
     wakeAction_ = options->addAction("Wake the computer for the run");
     wakeAction_->setObjectName("wakeForRuns");
     wakeAction_->setCheckable(true);
-    wakeAction_->setChecked(controller_.WakeForRuns());
-    connect(wakeAction_, &QAction::toggled, &controller_, &RunController::SetWakeForRuns);
+    wakeAction_->setChecked(settings_.Controls().wakeForRuns);
+    connect(wakeAction_, &QAction::toggled, &settings_, &RunSettings::SetWakeForRuns);
     QAction* log = options->addAction("View Run Log");
     log->setObjectName("viewRunLog");
-    connect(log, &QAction::triggered, &controller_, &RunController::ViewRunLog);
+    connect(log, &QAction::triggered, this, [this] { ViewRunLog(platform_); });
     QAction* history = options->addAction("Run History");
     history->setObjectName("runHistory");
     connect(history, &QAction::triggered, this, &MainWindow::OpenRunHistory);
@@ -303,11 +277,11 @@ void MainWindow::AskLongRunLimit(bool checked) {
         const int asked = QInputDialog::getInt(
             this, windowTitle(),
             "Stop a rovix.exe that has run longer than this many hours (the run log says so):",
-            controller_.LongRunLimitHours().value_or(12), 1, kLongestRunLimitHours, 1, &ok);
+            session_.LongRunLimitHours().value_or(12), 1, kLongestRunLimitHours, 1, &ok);
         if (ok) hours = asked;
     }
-    if (!checked || hours) controller_.SetLongRunLimitHours(hours);
-    ShowLongRunLimit(controller_.LongRunLimitHours());
+    if (!checked || hours) session_.SetLongRunLimitHours(hours);
+    ShowLongRunLimit(session_.LongRunLimitHours());
 }
 
 // Below the controls: when the next scheduled run is due and what the last one did.
@@ -383,16 +357,16 @@ void MainWindow::ShowStatus() {
         label->setAccessibleName(text);
         label->setToolTip(text);
     };
-    const bool changed = nextRunLabel_->text() != controller_.NextRunText() ||
-                         lastRunLabel_->text() != controller_.LastRunText();
-    show(nextRunLabel_, controller_.NextRunText());
-    show(lastRunLabel_, controller_.LastRunText());
+    const bool changed = nextRunLabel_->text() != session_.NextRunText() ||
+                         lastRunLabel_->text() != session_.LastRunText();
+    show(nextRunLabel_, session_.NextRunText());
+    show(lastRunLabel_, session_.LastRunText());
     if (changed) FitStatusLine();
 }
 
-// Every edit goes to the controller as it happens; what the controller changes comes back.
+// Every edit goes to the settings as it happens; what the session changes comes back.
 void MainWindow::BindControls() {
-    RunController& c = controller_;
+    RunSettings& c = settings_;
     const auto bindText = [&c](QLineEdit* box, QString ControlValues::*field) {
         connect(box, &QLineEdit::textChanged, &c, [&c, field](const QString& text) {
             if (c.Controls().*field != text)
@@ -420,19 +394,20 @@ void MainWindow::BindControls() {
     connect(hourButtons_, &QButtonGroup::idToggled, &c,
             [&c, this](int, bool) { c.SelectHour(hourButtons_->checkedId()); });
 
-    connect(&c, &RunController::controlsReplaced, this, &MainWindow::ShowControls);
-    connect(&c, &RunController::dateAndClockChanged, this, &MainWindow::ShowDateAndClock);
-    connect(&c, &RunController::displayStateChanged, this, &MainWindow::ShowDisplayState);
-    connect(&c, &RunController::closeWindowRequested, this, &QWidget::close);
-    connect(&c, &RunController::programEnded, this, &MainWindow::CloseSecondaryWindows);
-    connect(&c, &RunController::statusChanged, this, &MainWindow::ShowStatus);
-    connect(&c, &RunController::catchUpChanged, catchUpAction_, &QAction::setChecked);
-    connect(&c, &RunController::longRunLimitChanged, this, &MainWindow::ShowLongRunLimit);
-    connect(&c, &RunController::wakeForRunsChanged, wakeAction_, &QAction::setChecked);
+    connect(&c, &RunSettings::controlsReplaced, this, &MainWindow::ShowControls);
+    connect(&c, &RunSettings::dateAndClockChanged, this, &MainWindow::ShowDateAndClock);
+    connect(&c, &RunSettings::catchUpChanged, catchUpAction_, &QAction::setChecked);
+    connect(&c, &RunSettings::wakeForRunsChanged, wakeAction_, &QAction::setChecked);
+    ProgramSession& s = session_;
+    connect(&s, &ProgramSession::displayStateChanged, this, &MainWindow::ShowDisplayState);
+    connect(&s, &ProgramSession::closeWindowRequested, this, &QWidget::close);
+    connect(&s, &ProgramSession::programEnded, this, &MainWindow::CloseSecondaryWindows);
+    connect(&s, &ProgramSession::statusChanged, this, &MainWindow::ShowStatus);
+    connect(&s, &ProgramSession::longRunLimitChanged, this, &MainWindow::ShowLongRunLimit);
 }
 
 void MainWindow::ShowControls() {
-    const ControlValues& v = controller_.Controls();
+    const ControlValues& v = settings_.Controls();
     ShowText(siteNameBox_, v.siteName);
     ShowText(folderBox_, v.folder);
     ShowText(periodBox_, v.periodText);
@@ -453,7 +428,7 @@ void MainWindow::ShowDateAndClock() {
         return;
     }
     dateAndClockStale_ = false;
-    const ControlValues& v = controller_.Controls();
+    const ControlValues& v = settings_.Controls();
     ShowText(yearBox_, v.yearText);
     ShowText(monthBox_, v.monthText);
     ShowText(dayBox_, v.dayText);
@@ -481,12 +456,12 @@ void MainWindow::ShowDisplayState(bool on) {
 }
 
 bool MainWindow::AnswerAnotherStart() {
-    switch (controller_.TakeAnotherStart()) {
-        case RunController::AnotherStart::Ending:
+    switch (session_.TakeAnotherStart()) {
+        case ProgramSession::AnotherStart::Ending:
             return false;
-        case RunController::AnotherStart::RequestTaken:
+        case ProgramSession::AnotherStart::RequestTaken:
             return true;
-        case RunController::AnotherStart::NothingAsked:
+        case ProgramSession::AnotherStart::NothingAsked:
             break;
     }
     BringToFront(*this);
@@ -494,38 +469,8 @@ bool MainWindow::AnswerAnotherStart() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    controller_.Quit();
+    session_.Quit();
     event->accept();
-}
-
-void MainWindow::CloseSecondaryWindows() {
-    for (const QPointer<QWidget>& w : {graphWindow_, aboutWindow_, helpWindow_, historyWindow_}) {
-        if (w) w->close();
-    }
-}
-
-void MainWindow::OpenGraphs() {
-    ShowOnce(graphWindow_, [this] {
-        auto* w = new GraphWindow(controller_.State().graphChoices, platform_, this);
-        connect(w, &GraphWindow::choicesSaved, &controller_, &RunController::KeepGraphChoices);
-        return w;
-    });
-}
-
-void MainWindow::OpenAbout() {
-    ShowOnce(aboutWindow_, [this] { return new AboutWindow(this); });
-}
-
-void MainWindow::OpenRunHistory() {
-    ShowOnce(historyWindow_, [this] {
-        auto* window = new RunHistoryWindow(platform_, this);
-        window->SetScheduleDays([this] { return controller_.Controls().dayChecked; });
-        return window;
-    });
-}
-
-void MainWindow::OpenHelp() {
-    ShowOnce(helpWindow_, [this] { return new HelpWindow(this); });
 }
 
 }  // namespace corvane

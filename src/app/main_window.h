@@ -1,6 +1,8 @@
 #pragma once
-// The main window cvmain: builds the controls, shows the values and the scheduler display state
-// the run controller holds, and hands it every click and edit. It decides nothing itself.
+// The main window cvmain: builds the controls, binds them to the settings model both ways, shows
+// the scheduler display state and the status the program session reports, and hands the session
+// and the run launcher their clicks; the viewer buttons and the menus open what they show
+// themselves (main_window_viewers.cpp). It decides nothing itself.
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -16,13 +18,14 @@ class QMenuBar;
 namespace corvane {
 
 class Platform;
-class RunController;
+class ProgramSession;
+class RunSettings;
 class WrapButton;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
-    MainWindow(RunController& controller, Platform& platform, QWidget* parent = nullptr);
+    MainWindow(ProgramSession& session, Platform& platform, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Another start of the program in this folder, handed over to this one: the request it
@@ -48,7 +51,7 @@ class MainWindow : public QMainWindow {
     QLineEdit* AddBox(QWidget* parent, const char* name, QRect geometry,
                       const QString& accessibleName, bool centred);
 
-    // The controller's values on the controls.
+    // The settings on the controls.
     void ShowControls();
     void ShowDateAndClock();
     void ShowDisplayState(bool on);
@@ -58,13 +61,18 @@ class MainWindow : public QMainWindow {
     void ShowLongRunLimit(std::optional<int> hours);
     void AskLongRunLimit(bool checked);
 
+    // The viewers (main_window_viewers.cpp).
+    void BindViewerButtons(QAbstractButton* test, QAbstractButton* history,
+                           QAbstractButton* manager);
+    void Test();
     void OpenGraphs();
     void OpenAbout();
     void OpenHelp();
     void OpenRunHistory();
     void CloseSecondaryWindows();
 
-    RunController& controller_;
+    ProgramSession& session_;
+    RunSettings& settings_;
     Platform& platform_;
 
     QLineEdit* siteNameBox_ = nullptr;

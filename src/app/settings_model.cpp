@@ -1,7 +1,7 @@
 #include "app/settings_model.h"
 
-#include "app/file_text.h"
 #include "core/numbers.h"
+#include "run/file_text.h"
 
 namespace corvane {
 
@@ -20,6 +20,8 @@ ControlValues ControlsFromSettings(const SettingsRead& read, ControlValues contr
     if (read.minutes) controls.minutesText = BoxText(*read.minutes);
     if (!read.failed) controls.closeAfterRun = read.closeAfterRun.value_or(false);
     if (read.includePriorYears) controls.includePriorYears = *read.includePriorYears;
+    controls.catchUpMissedRuns = read.catchUp.value_or(false);
+    controls.wakeForRuns = read.wakeForRuns.value_or(false);
     return controls;
 }
 
@@ -31,8 +33,6 @@ ProgramState StateFromSettings(const SettingsRead& read, ProgramState state) {
     } else if (!read.failed) {
         state.graphChoices = DefaultGraphChoices();
     }
-    state.catchUpMissedRuns = read.catchUp.value_or(false);
-    state.wakeForRuns = read.wakeForRuns.value_or(false);
     return state;
 }
 
@@ -54,8 +54,8 @@ std::optional<Settings> SettingsFromControls(const ControlValues& controls,
     s.closeAfterRun = controls.closeAfterRun;
     s.graphChoices = state.graphChoices;
     s.includePriorYears = controls.includePriorYears;
-    s.catchUp = state.catchUpMissedRuns;
-    s.wakeForRuns = state.wakeForRuns;
+    s.catchUp = controls.catchUpMissedRuns;
+    s.wakeForRuns = controls.wakeForRuns;
     return s;
 }
 

@@ -9,20 +9,20 @@ class QWidget;
 
 namespace corvane {
 
-class RunController;
+class ProgramSession;
 
 class TrayIcon : public QObject {
     Q_OBJECT
   public:
     // Does nothing where the desktop has no system tray.
-    TrayIcon(RunController& controller, QWidget& window);
+    TrayIcon(ProgramSession& session, QWidget& window);
 
     // Whether the icon is in the system tray (there is one), so that the window can be hidden.
     bool InTray() const { return icon_ != nullptr; }
 
   private:
     void ShowStatus();
-    RunController& controller_;
+    ProgramSession& session_;
     QSystemTrayIcon* icon_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "core/correction_history.h"
 #include "core/day_number.h"
 #include "core/numbers.h"
+#include "graphs/plot_records.h"
 
 namespace corvane {
 
@@ -29,19 +30,17 @@ const std::array<SeriesInfo, kSeriesCount>& SeriesTable() {
 
 namespace {
 
-constexpr double kLeftEdge = 250;
-constexpr double kRightEdge = 13450;
 constexpr double kPlotWidth = 13200;
 constexpr double kTop = 80;
 constexpr double kBottom = 6380;
 constexpr double kCentre = 3230;
 constexpr double kHeight = 6300;
+constexpr int Idx(Series s) { return static_cast<int>(s); }
+
 // A row of the Celsius grid (the Fahrenheit grid has rows half as high): a tenth of the height.
 constexpr double kTenthOfHeight = kHeight / 10;
 // The numbers along the axes stand this far above the grid line that they label.
 constexpr double kLabelRaise = 100;
-
-constexpr int Idx(Series s) { return static_cast<int>(s); }
 
 // The order in which the markers of one record are drawn.
 constexpr std::array<Series, kSeriesCount> kMarkerOrder = {
@@ -54,32 +53,6 @@ constexpr std::array<Series, kSeriesCount> kMarkerOrder = {
 constexpr bool IsTemperature(Series s) {
     return s == Series::Mae || s == Series::PredictedMae || s == Series::RawMae ||
            s == Series::TempIntercept || s == Series::DewPointOffset;
-}
-
-struct GraphRecord {
-    double midpoint = 0;
-    std::array<double, kSeriesCount> value{};  // Series order; temperatures in Celsius degrees
-};
-
-// `lastDay` is the record's last day, which the caller has read already: the first and last days
-// are read once each for the midpoint and the analysis length.
-GraphRecord MakeGraphRecord(const CorrectionRecord& rec, double lastDay) {
-    namespace f = history_field;
-    GraphRecord g;
-    const double r = rec.Field(f::kUnitFlag) == "F" ? 1.8 : 1.0;
-    const double firstDay = rec.Number(f::kFirstDay);
-    g.midpoint = (firstDay + lastDay) / 2.0;
-    g.value[Idx(Series::Mae)] = rec.Number(f::kMae) / r;
-    g.value[Idx(Series::PredictedMae)] = rec.Number(f::kPredictedMae) / r;
-    g.value[Idx(Series::RawMae)] = rec.Number(f::kRawMae) / r;
-    g.value[Idx(Series::TempIntercept)] = rec.Number(f::kTempIntercept) / r;
-    g.value[Idx(Series::RangeFactor)] = rec.Number(f::kRangeFactor);
-    g.value[Idx(Series::Slope)] = rec.Number(f::kSlope);
-    g.value[Idx(Series::DewPointOffset)] = rec.Number(f::kDewPointOffset) / r;
-    g.value[Idx(Series::AnalysisLength)] = lastDay - firstDay + 1.0;
-    g.value[Idx(Series::ForecastCount)] = rec.Number(f::kForecastCount);
-    g.value[Idx(Series::NblWeight)] = rec.Number(f::kNblWeight);
-    return g;
 }
 
 class OpList {
@@ -195,127 +168,6 @@ double SeriesY(Series s, double v, double rowSpacing, double u) {
             return kBottom - v * kTenthOfHeight / 100;
     }
     return 0;
-}
-
-// The time scale: a record's x from its midpoint, and whether that x is in view (a position
-// that is no number is not).
-struct TimeScale {
-    double stepWidth;  // w: the width of five days
-    double X(double maxMidpoint, double midpoint) const {
-        return kRightEdge - (maxMidpoint - midpoint) * (stepWidth / 5);
-    }
-    static bool InView(double x) { return x >= kLeftEdge; }
-};
-
-// The records read so far that can still come into view, in file order, and the largest
-// midpoint of all. That midpoint only grows, and with it every record's x only shrinks, so a
-// record out of view now stays out: such records are dropped whenever the table has doubled.
-// The table is kept in blocks, so that it never needs one large allocation or a copy to grow.
-class RecordTable {
-  public:
-    RecordTable(TimeScale scale, std::size_t limit) : scale_(scale), limit_(limit) {}
-
-    // False when more than `limit` records lie within the span.
-    bool Add(const GraphRecord& g) {
-        if (g.midpoint > maxMidpoint_) maxMidpoint_ = g.midpoint;
-        if (blocks_.empty() || blocks_.back().size() == kBlock) {
-            blocks_.emplace_back().reserve(kBlock);
-        }
-        blocks_.back().push_back(g);
-        if (++size_ < nextDrop_) return true;
-        DropOutOfView();
-        nextDrop_ = 2 * std::max(size_, kFirstDrop / 2);
-        return size_ <= limit_;
-    }
-    // Once every record is in: false when more than `limit` of them lie within the span (Add
-    // checks only now and then, to keep the memory bounded).
-    bool Settle() {
-        DropOutOfView();
-        return size_ <= limit_;
-    }
-    std::size_t Limit() const { return limit_; }
-    double X(const GraphRecord& g) const { return scale_.X(maxMidpoint_, g.midpoint); }
-    bool InView(const GraphRecord& g) const { return TimeScale::InView(X(g)); }
-    double MaxMidpoint() const { return maxMidpoint_; }
-
-    template <typename F>
-    void ForEach(F f) const {
-        for (const auto& block : blocks_) {
-            for (const GraphRecord& g : block) f(g);
-        }
-    }
-    // Hands the records to `f` from the last to the first and empties the table on the way,
-    // so that what `f` builds can take the place of the records already handed over.
-    template <typename F>
-    void TakeBackwards(F f) {
-        while (!blocks_.empty()) {
-            const std::vector<GraphRecord>& block = blocks_.back();
-            for (auto g = block.rbegin(); g != block.rend(); ++g) f(*g);
-            size_ -= block.size();
-            blocks_.pop_back();
-        }
-    }
-
-  private:
-    static constexpr std::size_t kBlock = 4096;
-    static constexpr std::size_t kFirstDrop = 4 * kBlock;
-
-    // Moves the records in view together, keeping their order, and frees the blocks left over.
-    void DropOutOfView() {
-        std::size_t kept = 0;
-        for (auto& block : blocks_) {
-            for (const GraphRecord& g : block) {
-                if (!InView(g)) continue;
-                blocks_[kept / kBlock][kept % kBlock] = g;
-                ++kept;
-            }
-        }
-        blocks_.resize((kept + kBlock - 1) / kBlock);
-        if (!blocks_.empty()) blocks_.back().resize(kept - (blocks_.size() - 1) * kBlock);
-        size_ = kept;
-    }
-
-    TimeScale scale_;
-    double maxMidpoint_ = 0;
-    std::vector<std::vector<GraphRecord>> blocks_;  // all full but the last
-    std::size_t size_ = 0;
-    std::size_t nextDrop_ = kFirstDrop;
-    std::size_t limit_;
-};
-
-// Reads the records up to and including the first one whose last day reaches `latestDay`.
-// Records whose fields are all empty are passed over. False with `failure` set when the file
-// cannot be plotted.
-bool ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, double latestDay,
-                 const std::string& name, const std::string& numDaysText, RecordTable& table,
-                 std::size_t& read, std::string& failure) {
-    if (openFailure) {
-        failure = openFailure.Message();
-        return false;
-    }
-    const auto tooMany = [&] {
-        failure = "More than " + std::to_string(table.Limit()) + " analyses in " + name +
-                  " lie within the " + numDaysText +
-                  " days to plot, more than a plot can hold. Please plot fewer days.";
-        return false;
-    };
-    CorrectionRecord rec;
-    for (;;) {
-        ReadFailure f;
-        if (!reader.NextRecord(rec, f)) {
-            if (f.kind == ReadFailure::Kind::NoRecord && read > 0) {
-                return table.Settle() || tooMany();
-            }
-            failure = f ? f.Message()
-                        : "The file " + name + " could not be read after line " +
-                              std::to_string(rec.lineNumber) + ".";
-            return false;
-        }
-        ++read;
-        const double lastDay = rec.Number(history_field::kLastDay);
-        if (!rec.IsBlank() && !table.Add(MakeGraphRecord(rec, lastDay))) return tooMany();
-        if (lastDay >= latestDay || reader.AtEnd()) return table.Settle() || tooMany();
-    }
 }
 
 // Step 7's markers, a point and three circles for each chosen series of each record in view,

@@ -11,7 +11,7 @@
 namespace corvane {
 
 AnalysisRun::AnalysisRun(Platform& platform, RunKind kind, std::optional<WallTime> window,
-                         RunInputs inputs, SeasonalAverages& averages, QObject* parent)
+                         RunInputs inputs, const SeasonalAverages& averages, QObject* parent)
     : QObject(parent),
       platform_(platform),
       kind_(kind),
@@ -53,7 +53,10 @@ RunReach AnalysisRun::Make() {
                                   platform_.DecimalSeparator()};
         inSeasonalPass_ = true;
         const SeasonalPassOutcome outcome = RunSeasonalPass(dates);
-        if (outcome.averages) averages_ = *outcome.averages;
+        if (outcome.averages) {
+            averages_ = *outcome.averages;
+            emit seasonalAveragesFormed(averages_);
+        }
         if (!outcome.message.empty()) platform_.ShowMessage(outcome.message);
         inSeasonalPass_ = false;
         // A later run made while the pass's message was open has written its own files; this

@@ -42,10 +42,11 @@ enum class RunReach {
 class AnalysisRun : public QObject {
     Q_OBJECT
   public:
-    // `window`: the scheduled window the run is for. `averages`: the program's seasonal
-    // averages, which the run's seasonal pass replaces when it succeeds.
+    // `window`: the scheduled window the run is for. `averages`: the program's seasonal averages
+    // as the run begins; a seasonal pass of the run that forms new ones hands them on as
+    // `seasonalAveragesFormed` and the run uses them.
     AnalysisRun(Platform& platform, RunKind kind, std::optional<WallTime> window, RunInputs inputs,
-                SeasonalAverages& averages, QObject* parent = nullptr);
+                const SeasonalAverages& averages, QObject* parent = nullptr);
 
     // Makes the run up to rovix.exe's start.
     RunReach Make();
@@ -59,6 +60,9 @@ class AnalysisRun : public QObject {
     void recorded(const RunRecord& record);
     // rovix.exe was started as `task` (0: it could not be).
     void programStarted(std::int64_t task);
+    // The run's seasonal pass formed new averages, which replace the program's ones; sent at
+    // once, before the pass's message is shown.
+    void seasonalAveragesFormed(const SeasonalAverages& averages);
     // rovix.exe runs for `record` (its task and start); correc.txt was `correc` just before.
     void rovixStarted(const RunRecord& record, const CorrecSnapshot& correc);
     // rovix.exe ended (at `now`): the record with its end and what it added to correc.txt.
@@ -75,7 +79,7 @@ class AnalysisRun : public QObject {
     RunKind kind_;
     std::optional<WallTime> window_;
     RunInputs inputs_;
-    SeasonalAverages& averages_;
+    SeasonalAverages averages_;
     WallTime started_;
     double startedElapsed_ = 0;  // the platform's elapsed-time clock when rovix.exe started
     RunRecord record_;           // once rovix.exe runs

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "run/run_settings.h"
 #include "schedule/missed_windows.h"
 
 namespace corvane {
@@ -28,6 +29,20 @@ RunScheduler::RunScheduler(Platform& platform, QObject* parent)
     connect(schedulerTimer_, &QTimer::timeout, this, tick);
     connect(alignedTick_, &QTimer::timeout, this, tick);
     connect(clockTimer_, &QTimer::timeout, this, [this] { ClockTick(platform_.Now()); });
+}
+
+void RunScheduler::Follow(const RunSettings& settings) {
+    const auto take = [this, &settings] {
+        SetSchedule(settings.Schedule());
+        SetCatchUp(settings.Controls().catchUpMissedRuns);
+    };
+    take();
+    connect(&settings, &RunSettings::controlsReplaced, this, take);
+    connect(&settings, &RunSettings::controlsEdited, this, [this, &settings] {
+        SetSchedule(settings.Schedule());
+        RefreshNextRun();
+    });
+    connect(&settings, &RunSettings::catchUpChanged, this, &RunScheduler::SetCatchUp);
 }
 
 void RunScheduler::Switch(bool on) {

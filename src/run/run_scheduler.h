@@ -18,6 +18,7 @@ class QTimer;
 namespace corvane {
 
 class Platform;
+class RunSettings;
 
 // The timers' object names.
 namespace tick_name {
@@ -41,6 +42,9 @@ class RunScheduler : public QObject {
     void SetLoggedSchedule(const std::optional<DailySchedule>& logged) { inForce_ = logged; }
     // Whether a missed window of the last 24 hours is made up for by one run.
     void SetCatchUp(bool on) { catchUp_ = on; }
+    // The schedule and the catch-up choice of `settings`, now and after each change (an edit
+    // also computes the next-run text again).
+    void Follow(const RunSettings& settings);
     // ON: the scheduler tick runs (and the ticks before it are forgotten); OFF: the clock tick.
     void Switch(bool on);
     bool On() const { return on_; }

@@ -1,9 +1,12 @@
 #include "viewers/viewer_actions.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include "analysis/seasonal_pass.h"
 #include "core/file_io.h"
+#include "runlog/run_log.h"
 
 namespace corvane {
 
@@ -57,6 +60,12 @@ std::string ViewerScript(std::string_view filePiece) {
     return s;
 }
 
+std::optional<SeasonalAverages> TestSeasonalPass(Platform& platform, const SeasonalInput& input) {
+    const SeasonalPassOutcome outcome = RunSeasonalPass(input);
+    if (!outcome.message.empty()) platform.ShowMessage(outcome.message);
+    return outcome.averages;
+}
+
 std::int64_t ShowReport(Platform& platform) {
     if (!WriteScript(platform, kReportScript, "\\cortest.txt")) return 0;
     return ShowThroughScript(platform, kReportScript, "cortest.txt");
@@ -85,7 +94,17 @@ std::int64_t ShowHistory(Platform& platform) {
 }
 
 std::int64_t ShowRunLog(Platform& platform) {
-    return ShowThroughPassingScript(platform, kRunLogScript, "corvanelog.txt");
+    return ShowThroughPassingScript(platform, kRunLogScript, kRunLogFile);
+}
+
+std::int64_t ViewRunLog(Platform& platform) {
+    if (!std::filesystem::exists(kRunLogFile)) {
+        platform.ShowMessage(std::string("The run log ") + kRunLogFile +
+                             " does not exist yet: it begins with the first run.");
+        return 0;
+    }
+    // As View History shows correc.txt: on Windows in Notepad, through the script host.
+    return ShowRunLog(platform);
 }
 
 std::int64_t StartManager(Platform& platform) {

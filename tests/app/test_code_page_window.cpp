@@ -1,4 +1,4 @@
-// End to end in the system's code page: the real platform seam, the run controller and the main
+// End to end in the system's code page: the real platform seam, the program session and the main
 // window read the settings file of a Central European system (code page 1250), show its site
 // name, run and save it back. The code page is the system's: on Windows GetACP, which wine takes
 // from the locale it starts the program in (CMakeLists.txt runs this test with
@@ -13,7 +13,7 @@
 
 #include "app/control_values.h"
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/qt_platform.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
@@ -44,7 +44,7 @@ class CodePageWindowTest : public ::testing::Test {
     }
     void Start() {
         window.reset();
-        controller = std::make_unique<RunController>(platform);
+        controller = std::make_unique<ProgramSession>(platform);
         window = std::make_unique<MainWindow>(*controller, platform);
         EXPECT_FALSE(controller->StartUp());
     }
@@ -56,7 +56,7 @@ class CodePageWindowTest : public ::testing::Test {
 
     Dir dir;
     QuietPlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
     std::unique_ptr<MainWindow> window;
 };
 

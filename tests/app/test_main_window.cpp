@@ -14,7 +14,7 @@
 #include "analysis/seasonal_analysis.h"
 #include "app/control_values.h"
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
 #include "support/settings_text.h"
@@ -31,7 +31,7 @@ class MainWindowTest : public ::testing::Test {
 
     bool Start() {
         window.reset();
-        controller = std::make_unique<RunController>(platform);
+        controller = std::make_unique<ProgramSession>(platform);
         window = std::make_unique<MainWindow>(*controller, platform);
         return controller->StartUp();
     }
@@ -54,7 +54,7 @@ class MainWindowTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, SevenLineFileFromAnOlderVersion) {
     EXPECT_EQ(Text(control_name::kPeriod), "45");
     EXPECT_EQ(Text(control_name::kMinutes), "15");
     EXPECT_TRUE(Button(control_name::HourButton(17))->isChecked());
-    EXPECT_EQ(controller->Controls().hour, 17);
+    EXPECT_EQ(controller->Settings().Controls().hour, 17);
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(Button(control_name::DayBox(i))->isChecked(), i % 2 == 0) << i;
     }
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, StoredHourOutsideTheDayStopsReadingButIsNotKept) {
     EXPECT_EQ(Text(control_name::kPeriod), "45");
     EXPECT_FALSE(Button(control_name::DayBox(1))->isChecked());
     EXPECT_EQ(Text(control_name::kMinutes), "30");  // line 7 was never read
-    EXPECT_EQ(controller->Controls().hour, 0);
+    EXPECT_EQ(controller->Settings().Controls().hour, 0);
     EXPECT_TRUE(Button(control_name::HourButton(0))->isChecked());
 
     // The next Close Program writes a file that the next start reads without complaint.
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, ImmediateRunRequestRunsOnceAndEnds) {
     EXPECT_EQ(platform.starts[0].program, "rovix.exe");
     EXPECT_TRUE(platform.starts[0].arguments.empty());
     EXPECT_TRUE(filesCompleteAtStart);
-    EXPECT_EQ(controller->State().lastTaskId, 4242);
+    EXPECT_EQ(platform.running.size(), 1u);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "1\r\n");  // ended at once: nothing else ran
     EXPECT_EQ(Dir::Read("cvrtinit.txt"),
               (testkit::SettingsText{.site = "Boise", .hour = "0"}.Bytes()));
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
                testkit::SettingsText{.hour = "0", .includePriorYears = true}.Bytes());
     Start();
     // No correc.txt: the pass says so and leaves the averages as they are.
-    controller->KeepSeasonalAverages({0.123456, -0.123455, 0, 0.5, 37.25});
+    controller->Launcher().KeepSeasonalAverages({0.123456, -0.123455, 0, 0.5, 37.25});
     Button(control_name::kRunButton)->click();
     EXPECT_EQ(Dir::Read("cvrt.txt"),
               "c:\\fc\r\nAtlanta\r\n15525\r\n6793\r\n 12346 \r\n-12345 \r\n 0 \r\n 50000 \r\n"
@@ -363,7 +363,7 @@ TEST_F(MainWindowTest, SettingsSurviveCloseProgramAndRestart) {
     EXPECT_EQ(Text(control_name::kPeriod), "62");
     EXPECT_EQ(Text(control_name::kMinutes), "45.5");
     EXPECT_TRUE(Button(control_name::HourButton(13))->isChecked());
-    EXPECT_EQ(controller->Controls().hour, 13);
+    EXPECT_EQ(controller->Settings().Controls().hour, 13);
     EXPECT_FALSE(Button(control_name::DayBox(6))->isChecked());
     EXPECT_TRUE(Button(control_name::DayBox(5))->isChecked());
     EXPECT_TRUE(Button(control_name::kIncludePriorYears)->isChecked());
@@ -396,7 +396,7 @@ TEST_F(MainWindowTest, FrameCloseWritesTheMarkerAndSavesNothing) {
     window->show();
     Box(control_name::kSiteName)->setText("Changed");
     bool ended = false;
-    QObject::connect(controller.get(), &RunController::programEnded, [&] { ended = true; });
+    QObject::connect(controller.get(), &ProgramSession::programEnded, [&] { ended = true; });
     window->close();
     EXPECT_TRUE(ended);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");

@@ -16,7 +16,7 @@
 
 #include "app/control_values.h"
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
@@ -30,7 +30,7 @@ using testkit::SettingsText;
 std::string S(const QString& text) { return text.toStdString(); }
 
 // Every control, timer and menu entry of the window, one line each, in name order.
-std::vector<std::string> Snapshot(MainWindow& w, RunController& c) {
+std::vector<std::string> Snapshot(MainWindow& w, ProgramSession& c) {
     std::vector<std::string> lines;
     for (QLineEdit* b : w.findChildren<QLineEdit*>()) {
         lines.push_back(S(b->objectName() + "=" + b->text() + " @" + b->accessibleName()));
@@ -55,11 +55,12 @@ std::vector<std::string> Snapshot(MainWindow& w, RunController& c) {
     return lines;
 }
 
-std::string StateText(const RunController& c) {
+std::string StateText(const ProgramSession& c) {
     const ProgramState& s = c.State();
     return std::to_string(s.reservedField) + " " + std::to_string(s.schedulerOn) + " " +
-           std::to_string(c.Controls().hour) + " " + std::to_string(c.Controls().closeAfterRun) +
-           " " + std::to_string(s.immediateRunCode) + " " + std::to_string(s.lastTaskId);
+           std::to_string(c.Settings().Controls().hour) + " " +
+           std::to_string(c.Settings().Controls().closeAfterRun) + " " +
+           std::to_string(s.immediateRunCode);
 }
 
 struct Outcome {
@@ -89,7 +90,7 @@ Outcome StartWith(const Case& c, bool windowFirst) {
     if (c.settings) Dir::Write("cvrtinit.txt", *c.settings);
     if (c.request) Dir::Write("imcode.txt", c.request);
 
-    RunController controller(platform);
+    ProgramSession controller(platform);
     std::unique_ptr<MainWindow> window;
     if (windowFirst) window = std::make_unique<MainWindow>(controller, platform);
     Outcome out;

@@ -14,7 +14,7 @@
 #include "app/caption_widgets.h"
 #include "app/control_values.h"
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "support/temp_dir.h"
 
@@ -40,7 +40,7 @@ class LayoutTest : public ::testing::Test {
 
     testkit::ScopedWorkDir dir;
     FakePlatform platform;
-    RunController controller;
+    ProgramSession controller;
     std::unique_ptr<MainWindow> window;
 };
 

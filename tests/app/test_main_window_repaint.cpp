@@ -15,7 +15,7 @@
 
 #include "app/control_values.h"
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
@@ -60,7 +60,7 @@ TEST_P(MainWindowRepaint, ATickRepaintsTheClockBoxOnly) {
                testkit::SettingsText{.hour = "21", .schedulerOn = schedulerOn == 1}.Bytes());
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    RunController controller(platform);
+    ProgramSession controller(platform);
     ASSERT_FALSE(controller.StartUp());
     ASSERT_TRUE(platform.messages.empty());
     MainWindow window(controller, platform);

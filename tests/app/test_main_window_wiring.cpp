@@ -10,9 +10,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "analysis/history_lines.h"
 #include "app/control_values.h"
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "app/tray_icon.h"
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
@@ -29,7 +30,7 @@ class WiringTest : public ::testing::Test {
   protected:
     void Start(const std::string& settings) {
         Dir::Write("cvrtinit.txt", settings);
-        controller = std::make_unique<RunController>(platform);
+        controller = std::make_unique<ProgramSession>(platform);
         window = std::make_unique<MainWindow>(*controller, platform);
         controller->StartUp();
     }
@@ -50,7 +51,7 @@ class WiringTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -116,12 +117,12 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
     Button(control_name::kRunButton)->click();
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(controller->State().lastTaskId, 4242);
+    EXPECT_EQ(platform.running.size(), 1u);
 }
 
 // The status texts are labels whose accessible name is their current text; the Options menu
-// holds the catch-up choice, bound to the controller both ways.
-TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
+// holds the catch-up choice, bound to the settings both ways.
+TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheSession) {
     platform.SetClock(2021, 2, 20, 9 * 3600);  // Saturday
     Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
     QLabel* next = window->findChild<QLabel*>("nextRun");
@@ -145,8 +146,8 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
     ASSERT_NE(catchUp, nullptr);
     EXPECT_FALSE(catchUp->isChecked());
     catchUp->trigger();
-    EXPECT_TRUE(controller->CatchUpMissedRuns());
-    controller->SetCatchUpMissedRuns(false);
+    EXPECT_TRUE(controller->Settings().Controls().catchUpMissedRuns);
+    controller->Settings().SetCatchUpMissedRuns(false);
     EXPECT_FALSE(catchUp->isChecked());
 
     QAction* wake = window->findChild<QAction*>("wakeForRuns");
@@ -154,8 +155,8 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheController) {
     EXPECT_EQ(wake->text(), "Wake the computer for the run");
     EXPECT_FALSE(wake->isChecked());
     wake->trigger();
-    EXPECT_TRUE(controller->WakeForRuns());
-    controller->SetWakeForRuns(false);
+    EXPECT_TRUE(controller->Settings().Controls().wakeForRuns);
+    controller->Settings().SetWakeForRuns(false);
     EXPECT_FALSE(wake->isChecked());
 }
 
@@ -206,9 +207,9 @@ TEST_F(WiringTest, ViewRunLogShowsTheLogAsViewHistoryShowsCorrec) {
 
 TEST_F(WiringTest, HourClickKeepsTheRunHourIndex) {
     Start(testkit::SettingsText{}.Bytes());
-    EXPECT_EQ(controller->Controls().hour, 2);
+    EXPECT_EQ(controller->Settings().Controls().hour, 2);
     Button(control_name::HourButton(19))->click();
-    EXPECT_EQ(controller->Controls().hour, 19);
+    EXPECT_EQ(controller->Settings().Controls().hour, 19);
 }
 
 TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
@@ -216,7 +217,29 @@ TEST_F(WiringTest, ManagerButtonStartsTheForecastFileManager) {
     Button(control_name::kManagerButton)->click();
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.starts[0].program, "rovixkit.exe");
-    EXPECT_EQ(controller->State().lastTaskId, 4242);
+}
+
+// The Test button's pass hands the averages it formed to the runs; a pass that formed none leaves
+// them as they were.
+TEST_F(WiringTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
+    platform.SetClock(2014, 5, 17, 9 * 3600);
+    Start(testkit::SettingsText{}.Bytes());
+    SeasonalAverages kept{};
+    kept.tpcor = 7;
+    controller->Launcher().KeepSeasonalAverages(kept);
+    Button(control_name::kTestButton)->click();  // no history: one message, the averages stay
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
+    EXPECT_DOUBLE_EQ(controller->Launcher().Averages().tpcor, 7);
+    EXPECT_EQ(platform.openedFiles, std::vector<std::string>{"cortest.txt"});
+
+    // Five analyses of the season a year back.
+    testkit::HistoryRow row = testkit::Days(4900, 4901);
+    row.tp = "0.25";
+    Dir::Write("correc.txt", testkit::HistoryContent(std::vector<testkit::HistoryRow>(5, row)));
+    Button(control_name::kTestButton)->click();
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_DOUBLE_EQ(controller->Launcher().Averages().tpcor, 0.25);
 }
 
 TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {

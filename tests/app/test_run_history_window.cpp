@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "app/run_history_window.h"
 #include "platform/fake_platform.h"
 #include "support/run_events.h"
@@ -142,7 +142,7 @@ TEST_F(RunHistoryWindowTest, FollowsTheLogWhileOpen) {
 }
 
 TEST_F(RunHistoryWindowTest, OptionsRunHistoryOpensOneWindow) {
-    RunController controller(platform);
+    ProgramSession controller(platform);
     MainWindow main(controller, platform);
     QAction* action = main.findChild<QAction*>("runHistory");
     ASSERT_NE(action, nullptr);
@@ -158,7 +158,7 @@ TEST_F(RunHistoryWindowTest, OptionsRunHistoryOpensOneWindow) {
 // Escape closes the window, wherever the focus is in it: on the table (which passes Escape on),
 // on the check box or on the window itself. Other keys leave it open.
 TEST_F(RunHistoryWindowTest, EscapeClosesTheWindow) {
-    RunController controller(platform);
+    ProgramSession controller(platform);
     MainWindow main(controller, platform);
     QAction* action = main.findChild<QAction*>("runHistory");
     ASSERT_NE(action, nullptr);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/qt_platform.h"
 #include "support/run_events.h"
 #include "support/settings_text.h"
@@ -38,9 +38,9 @@ class NoLineProcessTest : public ::testing::Test {
     ~NoLineProcessTest() override { qunsetenv("ROVIX_STANDIN_NO_LINE"); }
 
     // One immediate run; true once its end line is in the log.
-    bool RunOnce(RunController& controller) {
+    bool RunOnce(ProgramSession& controller) {
         const std::size_t ends = EndLines().size();
-        controller.RunImmediately();
+        controller.Launcher().RunImmediately();
         return testkit::RunEventsUntil([&] { return EndLines().size() > ends; }, 30000);
     }
     static std::vector<std::string> EndLines() {
@@ -59,9 +59,9 @@ class NoLineProcessTest : public ::testing::Test {
 };
 
 TEST_F(NoLineProcessTest, AFinishedRunThatAddedNothingIsNotCalledASuccess) {
-    RunController controller(platform);
+    ProgramSession controller(platform);
     QStringList notices;
-    QObject::connect(&controller, &RunController::notice,
+    QObject::connect(&controller, &ProgramSession::notice,
                      [&](const QString& text) { notices << text; });
     ASSERT_FALSE(controller.StartUp());
 

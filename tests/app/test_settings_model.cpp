@@ -133,6 +133,7 @@ TEST(SettingsModel, NoFileLeavesTheDesignAndAnEmptyPeriodThatCannotBeSaved) {
     const SettingsRead none = ParseSettings(std::nullopt);
     ControlValues design;
     design.closeAfterRun = true;  // a failed reading leaves the box as it is
+    design.catchUpMissedRuns = true;
     const ControlValues c = ControlsFromSettings(none, design, 1252);
     EXPECT_EQ(c.siteName, "Atlanta");
     EXPECT_EQ(c.folder, "c:\\nubra");
@@ -142,13 +143,12 @@ TEST(SettingsModel, NoFileLeavesTheDesignAndAnEmptyPeriodThatCannotBeSaved) {
     EXPECT_EQ(c.minutesText, "30");
     EXPECT_TRUE(c.closeAfterRun);
     EXPECT_FALSE(c.includePriorYears);
+    EXPECT_FALSE(c.catchUpMissedRuns);
 
     ProgramState on;
     on.schedulerOn = true;
-    on.catchUpMissedRuns = true;
     const ProgramState s = StateFromSettings(none, on);
     EXPECT_FALSE(s.schedulerOn);
-    EXPECT_FALSE(s.catchUpMissedRuns);
     for (const Item& choice : s.graphChoices) EXPECT_EQ(choice, Item(std::monostate{}));
 
     EXPECT_EQ(WrittenBack(std::nullopt), std::nullopt);

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "app/start_up_show.h"
 #include "app/tray_icon.h"
 #include "platform/fake_platform.h"
@@ -63,7 +63,7 @@ class StartUpShowTest : public ::testing::Test {
   protected:
     StartUpShowTest() {
         Dir::Write("cvrtinit.txt", testkit::SettingsText{}.Bytes());
-        controller = std::make_unique<RunController>(platform);
+        controller = std::make_unique<ProgramSession>(platform);
         EXPECT_FALSE(controller->StartUp());
         window = std::make_unique<MainWindow>(*controller, platform);
     }
@@ -75,7 +75,7 @@ class StartUpShowTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
     std::unique_ptr<MainWindow> window;
 };
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
@@ -71,7 +71,7 @@ class StatusLineLayout : public ::testing::Test {
         Dir::Write("cvrtinit.txt", testkit::SettingsText{}.Bytes());
         if (!log.empty()) Dir::Write("corvanelog.txt", log);
         platform.SetClock(2026, 12, 31, 13 * 3600);
-        controller = std::make_unique<RunController>(platform);
+        controller = std::make_unique<ProgramSession>(platform);
         ASSERT_FALSE(controller->StartUp());
         window = std::make_unique<MainWindow>(*controller, platform);
         window->show();
@@ -105,7 +105,7 @@ class StatusLineLayout : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -145,7 +145,7 @@ TEST_F(StatusLineLayout, TheWindowKeepsItsSizeForTheUsualTexts) {
 TEST_F(StatusLineLayout, AProblemToldBesideTheRunMakesTheWindowTallerWhileItStands) {
     platform.SetClock(2026, 12, 31, 2 * 3600 + 29 * 60);
     Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
-    controller = std::make_unique<RunController>(platform);
+    controller = std::make_unique<ProgramSession>(platform);
     ASSERT_FALSE(controller->StartUp());
     window = std::make_unique<MainWindow>(*controller, platform);
     window->show();

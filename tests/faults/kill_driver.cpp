@@ -9,16 +9,16 @@
 #include <fstream>
 #include <string>
 
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 
 namespace {
 
 void StartRunClose(corvane::FakePlatform& platform, const QString& days) {
-    corvane::RunController controller(platform);
+    corvane::ProgramSession controller(platform);
     controller.StartUp();
-    controller.EditControls([&](corvane::ControlValues& c) { c.periodText = days; });
-    controller.RunImmediately();
+    controller.Settings().EditControls([&](corvane::ControlValues& c) { c.periodText = days; });
+    controller.Launcher().RunImmediately();
     controller.CloseProgram();
     platform.messages.clear();
     platform.starts.clear();

@@ -13,7 +13,7 @@
 
 #include "app/control_values.h"
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "faults/fault_folders.h"
 #include "platform/fake_platform.h"
 #include "support/settings_text.h"
@@ -79,7 +79,7 @@ TEST_P(WriteFaults, NamedMessageOldFilesKeptProgramGoesOn) {
 
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    RunController controller(platform);
+    ProgramSession controller(platform);
     MainWindow window(controller, platform);
 
     // Start-up: the marker cannot be written; the settings are still read.
@@ -132,7 +132,7 @@ TEST(WriteFaultsBetweenFiles, TriggerFileFailingAfterTheInstructionFile) {
 
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 9 * 3600);
-    RunController controller(platform);
+    ProgramSession controller(platform);
     MainWindow window(controller, platform);
     controller.StartUp();
     platform.messages.clear();

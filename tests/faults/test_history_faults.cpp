@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "support/odd_files.h"
 #include "support/run_events.h"
@@ -103,7 +103,7 @@ TEST_P(HistoryFaults, RunSaysWhyAndTheNextScheduledRunStillHappens) {
     FifoWatchdog watchdog("correc.txt");
     FakePlatform platform;
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
-    RunController controller(platform);
+    ProgramSession controller(platform);
     ASSERT_FALSE(controller.StartUp());
     ASSERT_TRUE(platform.messages.empty());
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
 #include "support/run_events.h"
@@ -70,7 +70,7 @@ TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
     Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
     RealStartPlatform platform;
     platform.SetClock(2021, 2, 20, 2 * 3600 + 30 * 60 + 0.4);
-    RunController controller(platform);
+    ProgramSession controller(platform);
     MainWindow window(controller, platform);
     ASSERT_FALSE(controller.StartUp());
     ASSERT_TRUE(platform.messages.empty());
@@ -78,10 +78,11 @@ TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
     for (int day : {20, 21}) {
         platform.SetClock(2021, 2, day, 2 * 3600 + 30 * 60 + 0.4);
         const std::size_t before = platform.starts.size();
+        const std::size_t startedBefore = platform.taskIds.size();
         controller.Scheduler().Tick(platform.Now());  // the day's tick, driven by hand
         ASSERT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 3000))
             << "no scheduled run on day " << day;
-        EXPECT_EQ(controller.State().lastTaskId != 0, c.starts) << "day " << day;
+        EXPECT_EQ(platform.taskIds.size() > startedBefore, c.starts) << "day " << day;
         EXPECT_FALSE(controller.Ended());
     }
     const std::vector<std::string> expected =

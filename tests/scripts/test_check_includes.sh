@@ -21,9 +21,9 @@ cases=(
   "src/app/main_window.cpp:2     src/app/main_window.cpp #include <QWidget>|#include <unistd.h>"
   "pass                          src/run/run_scheduler.cpp #include <QTimer>|#include <QtCore/QObject>|#include \"schedule/fire_rule.h\""
   "src/run/analysis_run.h:2      src/run/analysis_run.h #include <QObject>|#include <QtWidgets/QWidget>"
-  "pass                          src/app/run_controller.cpp #include <QTimer>|#include <QtCore/QObject>|#include \"schedule/fire_rule.h\""
-  "src/app/run_controller.h:1    src/app/run_controller.h #include <QtWidgets/QWidget>"
-  "src/app/run_controller.h:1    src/app/run_controller.h #include <QWidget>"
+  "pass                          src/app/program_session.cpp #include <QTimer>|#include <QtCore/QObject>|#include \"schedule/fire_rule.h\""
+  "src/app/program_session.h:1   src/app/program_session.h #include <QtWidgets/QWidget>"
+  "src/app/program_session.h:1   src/app/program_session.h #include <QWidget>"
   "src/app/run_history_model.h:1 src/app/run_history_model.h #include <QtGui/QColor>"
   "src/app/settings_model.cpp:1  src/app/settings_model.cpp #include <QMessageBox>"
   "tests/core/t.cpp:1            tests/core/t.cpp      #include <sys/stat.h>"
@@ -55,15 +55,15 @@ for c in "${cases[@]}"; do
   fi
 done
 
-# The real sources, with includes planted where they do not belong: widgets in the run controller
+# The real sources, with includes planted where they do not belong: widgets in the program session
 # and the run's pieces, a POSIX header in a pure module. (Project headers out of a library's reach
 # are the compiler's to refuse: test_layering.sh.)
 copy="$work/copy"
 mkdir -p "$copy"
 cp -r "$root/src" "$root/tests" "$root/tools" "$root/bench" "$copy/"
 plants=(
-  'src/app/run_controller.cpp       #include <QWidget>'
-  'src/app/run_controller_session.cpp #include <QtWidgets/QMainWindow>'
+  'src/app/program_session.cpp      #include <QWidget>'
+  'src/run/run_launcher.cpp         #include <QtWidgets/QMainWindow>'
   'src/run/run_scheduler.cpp        #include <QWidget>'
   'src/run/analysis_run.cpp         #include <QtGui/QIcon>'
   'src/schedule/fire_rule.cpp       #include <unistd.h>'

@@ -41,7 +41,7 @@
 
 #include "app/main_window.h"
 #include "app/program_icon.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "app/run_history_window.h"
 #include "app/tray_icon.h"
 #include "core/day_number.h"
@@ -57,14 +57,14 @@ namespace {
 using corvane::FakePlatform;
 using corvane::MainWindow;
 
-// The program as it runs: the controller and its main window.
+// The program as it runs: the session and its main window.
 struct Program {
-    explicit Program(FakePlatform& platform) : controller(platform), window(controller, platform) {}
-    corvane::RunController controller;
+    explicit Program(FakePlatform& platform) : session(platform), window(session, platform) {}
+    corvane::ProgramSession session;
     MainWindow window;
     operator QWidget&() { return window; }
-    const corvane::ProgramState& State() const { return controller.State(); }
-    bool CloseProgram() { return controller.CloseProgram(); }
+    const corvane::ProgramState& State() const { return session.State(); }
+    bool CloseProgram() { return session.CloseProgram(); }
 };
 
 constexpr const char* kSettings =
@@ -340,7 +340,7 @@ std::vector<std::string> CollectMessages(const QString& work) {
         SetClock(platform);
         {
             Program program(platform);
-            program.controller.StartUp();
+            program.session.StartUp();
             s.act(program, platform);
         }
         for (const std::string& m : platform.messages) {
@@ -363,7 +363,7 @@ int Show(const QString& what, int seconds) {
     FakePlatform platform;
     SetClock(platform);
     Program main(platform);
-    main.controller.StartUp();
+    main.session.StartUp();
     main.window.move(24, 24);
     main.window.show();
     std::unique_ptr<corvane::TrayIcon> tray;
@@ -376,9 +376,9 @@ int Show(const QString& what, int seconds) {
         Settle();
         Click(*graph, "Command1");
     } else if (what == QLatin1String("tray")) {
-        tray = std::make_unique<corvane::TrayIcon>(main.controller, main.window);
-        QTimer::singleShot(1000, &main.controller, [&main] {
-            emit main.controller.notice(QStringLiteral(
+        tray = std::make_unique<corvane::TrayIcon>(main.session, main.window);
+        QTimer::singleShot(1000, &main.session, [&main] {
+            emit main.session.notice(QStringLiteral(
                 "Last run: Wed 18 May 2016 14:30:00, scheduled run: rovix.exe could not be "
                 "started"));
         });
@@ -430,7 +430,7 @@ int main(int argc, char** argv) {
         FakePlatform platform;
         SetClock(platform);
         Program main(platform);
-        main.controller.StartUp();
+        main.session.StartUp();
         shooter.Save(&main.window, QStringLiteral("main"));
         // The Options menu as it drops down from the menu bar.
         if (auto* options = main.window.findChild<QMenu*>(QStringLiteral("options"))) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "run/rovix_watch.h"
 #include "runlog/run_history.h"
@@ -35,8 +35,8 @@ class RovixTest : public ::testing::Test {
     void Start(testkit::SettingsText settings = {.schedulerOn = true}) {
         controller.reset();
         Dir::Write("cvrtinit.txt", settings.Bytes());
-        controller = std::make_unique<RunController>(platform);
-        notices = std::make_unique<QSignalSpy>(controller.get(), &RunController::notice);
+        controller = std::make_unique<ProgramSession>(platform);
+        notices = std::make_unique<QSignalSpy>(controller.get(), &ProgramSession::notice);
         startUpEnded = controller->StartUp();
         QCoreApplication::processEvents();
     }
@@ -60,7 +60,7 @@ class RovixTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
     std::unique_ptr<QSignalSpy> notices;
     bool startUpEnded = false;
 };
@@ -141,12 +141,12 @@ TEST_F(RovixTest, AWindowWhileTheLastRunsRovixStillRunsStartsNone) {
 TEST_F(RovixTest, RunImmediatelyAsksBeforeStartingASecondRovix) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start({});
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_TRUE(platform.questions.empty());
 
     platform.SetClock(2021, 2, 20, 9 * 3600 + 60);
-    controller->RunImmediately();  // answered No
+    controller->Launcher().RunImmediately();  // answered No
     ASSERT_EQ(platform.questions.size(), 1u);
     EXPECT_TRUE(Holds(platform.questions[0],
                       "rovix.exe of the run started 2021-02-20 09:00:00 (task 4242) is still "
@@ -161,14 +161,14 @@ TEST_F(RovixTest, RunImmediatelyAsksBeforeStartingASecondRovix) {
 
     platform.answerYes = true;
     platform.nextTaskId = 77;
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     EXPECT_EQ(platform.questions.size(), 2u);
     EXPECT_EQ(platform.starts.size(), 2u);
 
     // Both end: no question any more.
     ASSERT_TRUE(platform.EndProgram(4242, false, 0));
     ASSERT_TRUE(platform.EndProgram(77, false, 0));
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     EXPECT_EQ(platform.questions.size(), 2u);
     EXPECT_EQ(platform.starts.size(), 3u);
 }
@@ -234,7 +234,7 @@ TEST_F(RovixTest, EndingTheProgramLogsTheRovixItLeavesRunning) {
         platform = FakePlatform();
         platform.SetClock(2021, 2, 20, 9 * 3600);
         Start({.closeAfterRun = how == std::string("close after execution") ? "1" : "0"});
-        controller->RunImmediately();
+        controller->Launcher().RunImmediately();
         ASSERT_EQ(platform.starts.size(), 1u);
         if (how == std::string("Close Program")) {
             ASSERT_TRUE(controller->CloseProgram());
@@ -249,7 +249,7 @@ TEST_F(RovixTest, EndingTheProgramLogsTheRovixItLeavesRunning) {
     platform = FakePlatform();
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start({});
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     ASSERT_TRUE(platform.EndProgram(platform.running.back().task, false, 0));
     ASSERT_TRUE(controller->CloseProgram());
     EXPECT_FALSE(Holds(Log(), "left running")) << Log();
@@ -285,7 +285,7 @@ TEST_F(RovixTest, TheNextStartTellsWhatBecameOfARunWhoseEndWasNotSeen) {
         platform.SetClock(2021, 2, 20, 9 * 3600);
         if (!c.killed) Dir::Write("imcode.txt", "20\r\n");
         Start({});
-        if (c.killed) controller->RunImmediately();
+        if (c.killed) controller->Launcher().RunImmediately();
         EXPECT_EQ(startUpEnded, !c.killed);
         ASSERT_EQ(platform.starts.size(), 1u);
         EXPECT_TRUE(Dir::Exists(kRunNoteFile));
@@ -326,14 +326,14 @@ TEST_F(RovixTest, AStrangeNoteIsPassedOver) {
         Dir::Write(kRunNoteFile, note);
         Start({});
         EXPECT_FALSE(Holds(Log(), "rovix.exe")) << Log();
-        controller->RunImmediately();
+        controller->Launcher().RunImmediately();
         EXPECT_EQ(platform.questions.size(), 0u);
         ASSERT_TRUE(platform.EndProgram(platform.running.back().task, false, 0));
     }
     Dir dir;
     std::filesystem::create_directory(kRunNoteFile);
     Start({});
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     EXPECT_TRUE(Holds(notices->back()[0].toString().toStdString(), kRunNoteFile));
     EXPECT_EQ(platform.starts.size(), 5u);
 }

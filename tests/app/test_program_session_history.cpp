@@ -1,4 +1,4 @@
-// What the controller leaves behind about its runs: the run log, the status texts, the end of
+// What the program leaves behind about its runs: the run log, the status texts, the end of
 // rovix.exe, and the missed scheduled windows with their opt-in catch-up, under the test
 // double's clock.
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/control_values.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "core/day_number.h"
 #include "platform/fake_platform.h"
 #include "runlog/log_entry.h"
@@ -30,7 +30,7 @@ class RunHistoryTest : public ::testing::Test {
     void Start(bool catchUp) {
         Dir::Write("cvrtinit.txt",
                    testkit::SettingsText{.schedulerOn = true, .catchUp = catchUp}.Bytes());
-        controller = std::make_unique<RunController>(platform);
+        controller = std::make_unique<ProgramSession>(platform);
         controller->StartUp();
         QCoreApplication::processEvents();
     }
@@ -47,7 +47,7 @@ class RunHistoryTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
 };
 
 constexpr double kAt = 2 * 3600 + 30 * 60;
@@ -56,7 +56,7 @@ TEST_F(RunHistoryTest, ScheduledRunIsLoggedAndItsEndReachesLogAndStatus) {
     platform.SetClock(2021, 2, 20, kAt - 10);
     Start(false);
     EXPECT_EQ(controller->NextRunText(), "Next run: Sat 20 Feb 2021 02:30:00");
-    QSignalSpy notices(controller.get(), &RunController::notice);
+    QSignalSpy notices(controller.get(), &ProgramSession::notice);
     TickAt(20, kAt + 0.4);
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(controller->NextRunText(), "Next run: Sun 21 Feb 2021 02:30:00");
@@ -208,12 +208,12 @@ TEST_F(RunHistoryTest, CatchUpChoiceIsSavedAsAnOptionalTwelfthLine) {
               testkit::SettingsText{.schedulerOn = true}.Bytes());  // the eleven lines, unchanged
 
     Start(false);
-    controller->SetCatchUpMissedRuns(true);
+    controller->Settings().SetCatchUpMissedRuns(true);
     ASSERT_TRUE(controller->CloseProgram());
     EXPECT_EQ(Dir::Read("cvrtinit.txt"),
               (testkit::SettingsText{.schedulerOn = true, .catchUp = true}.Bytes()));
     Start(true);
-    EXPECT_TRUE(controller->CatchUpMissedRuns());
+    EXPECT_TRUE(controller->Settings().Controls().catchUpMissedRuns);
 }
 
 TEST_F(RunHistoryTest, RetrievalThatCannotStartIsLoggedNamedAndNoticed) {
@@ -221,7 +221,7 @@ TEST_F(RunHistoryTest, RetrievalThatCannotStartIsLoggedNamedAndNoticed) {
     Start(false);
     platform.nextTaskId = 0;
     platform.startProblem = "rovix.exe in the working folder cannot be started: it is a folder.";
-    QSignalSpy notices(controller.get(), &RunController::notice);
+    QSignalSpy notices(controller.get(), &ProgramSession::notice);
     TickAt(20, kAt + 0.4);
     EXPECT_EQ(platform.messages, std::vector<std::string>{platform.startProblem});
     EXPECT_TRUE(Holds(Log(), "2021-02-20 02:30:00  scheduled run: rovix.exe could not be started"));
@@ -232,11 +232,11 @@ TEST_F(RunHistoryTest, LogThatCannotBeWrittenNeverStopsARun) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     std::filesystem::create_directory("corvanelog.txt");
     Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true}.Bytes());
-    controller = std::make_unique<RunController>(platform);
+    controller = std::make_unique<ProgramSession>(platform);
     controller->StartUp();
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     ASSERT_TRUE(platform.EndProgram(4242, false, 0));
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     EXPECT_EQ(platform.starts.size(), 2u);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_TRUE(Holds(controller->LastRunText().toStdString(), "corvanelog.txt"));
@@ -314,7 +314,7 @@ TEST_F(RunHistoryTest, ALogProblemIsShownOnceForAsLongAsItHolds) {
     platform.SetClock(2021, 2, 20, kAt - 1);
     std::filesystem::create_directory("corvanelog.txt");
     Start(false);
-    QSignalSpy told(controller.get(), &RunController::notice);
+    QSignalSpy told(controller.get(), &ProgramSession::notice);
     TickAt(20, kAt + 0.4);
     const auto count = [&] {
         const std::string text = controller->LastRunText().toStdString();
@@ -338,7 +338,7 @@ TEST_F(RunHistoryTest, ALogProblemIsShownOnceForAsLongAsItHolds) {
         << told[2][0].toString().toStdString();
     // Once the log can be written again, the problem goes.
     std::filesystem::remove("corvanelog.txt");
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     EXPECT_EQ(count(), 0u) << controller->LastRunText().toStdString();
 }
 

@@ -1,4 +1,4 @@
-// What the controller asks of the system's power management, through the test double: the
+// What the program asks of the system's power management, through the test double: the
 // computer kept awake while rovix.exe runs, and the opt-in wake-up timer a minute before the
 // next scheduled window.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
@@ -25,7 +25,7 @@ class PowerTest : public ::testing::Test {
   protected:
     void Start(const testkit::SettingsText& settings) {
         Dir::Write("cvrtinit.txt", settings.Bytes());
-        controller = std::make_unique<RunController>(platform);
+        controller = std::make_unique<ProgramSession>(platform);
         controller->StartUp();
         QCoreApplication::processEvents();
     }
@@ -48,7 +48,7 @@ class PowerTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
 };
 
 constexpr double kAt = 2 * 3600 + 30 * 60;
@@ -65,7 +65,7 @@ TEST_F(PowerTest, AwakeWhileRovixRuns) {
         platform = FakePlatform{};
         platform.SetClock(2021, 2, 20, 9 * 3600);
         Start({});
-        controller->RunImmediately();
+        controller->Launcher().RunImmediately();
         ASSERT_EQ(platform.starts.size(), 1u);
         EXPECT_TRUE(platform.keepingAwake);
         platform.SetClock(2021, 2, 20, 9 * 3600 + 600);
@@ -78,7 +78,7 @@ TEST_F(PowerTest, AwakeWhileRovixRuns) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start({});
     platform.nextTaskId = 0;
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     ASSERT_EQ(platform.starts.size(), 1u);
     EXPECT_TRUE(platform.keepAwakeCalls.empty());
 }
@@ -88,10 +88,10 @@ TEST_F(PowerTest, AwakeWhileRovixRuns) {
 TEST_F(PowerTest, AwakeUntilTheLastRovixEndsOrTheProgramEnds) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start({});
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     platform.nextTaskId = 4243;
     platform.answerYes = true;  // a second rovix.exe beside the first, when asked
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     ASSERT_EQ(platform.running.size(), 2u);
     ASSERT_TRUE(platform.EndProgram(4242, false, 0));
     QCoreApplication::processEvents();
@@ -100,7 +100,7 @@ TEST_F(PowerTest, AwakeUntilTheLastRovixEndsOrTheProgramEnds) {
     QCoreApplication::processEvents();
     EXPECT_EQ(platform.keepAwakeCalls, (std::vector<bool>{true, false}));
 
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     EXPECT_TRUE(platform.keepingAwake);
     controller->Quit();
     EXPECT_EQ(platform.keepAwakeCalls, (std::vector<bool>{true, false, true, false}));
@@ -111,14 +111,15 @@ TEST_F(PowerTest, AwakeUntilTheLastRovixEndsOrTheProgramEnds) {
 TEST_F(PowerTest, WakeTimerFollowsTheNextWindow) {
     platform.SetClock(2021, 2, 20, 1 * 3600);  // Saturday 01:00
     Start({.schedulerOn = true, .wakeForRuns = true});
-    EXPECT_TRUE(controller->WakeForRuns());
+    EXPECT_TRUE(controller->Settings().Controls().wakeForRuns);
     EXPECT_EQ(Wake(), "2021-02-20 02:29:00");
 
-    controller->EditControls([](ControlValues& c) { c.hour = 5; });
+    controller->Settings().EditControls([](ControlValues& c) { c.hour = 5; });
     EXPECT_EQ(Wake(), "2021-02-20 05:29:00");
-    controller->EditControls([](ControlValues& c) { c.dayChecked[5] = false; });  // Saturday off
+    controller->Settings().EditControls(
+        [](ControlValues& c) { c.dayChecked[5] = false; });  // Saturday off
     EXPECT_EQ(Wake(), "2021-02-21 05:29:00");
-    controller->EditControls([](ControlValues& c) { c.dayChecked[5] = true; });
+    controller->Settings().EditControls([](ControlValues& c) { c.dayChecked[5] = true; });
 
     TickAt(20, 5 * 3600 + 30 * 60 + 0.4);
     ASSERT_EQ(platform.starts.size(), 1u);
@@ -129,14 +130,14 @@ TEST_F(PowerTest, WakeTimerFollowsTheNextWindow) {
     EXPECT_EQ(Text(platform.wakeTimerCalls.back()), "");
     controller->SwitchScheduler();  // ON
     EXPECT_EQ(Wake(), "2021-02-21 05:29:00");
-    controller->SetWakeForRuns(false);
+    controller->Settings().SetWakeForRuns(false);
     EXPECT_EQ(Wake(), "");
     const std::size_t calls = platform.wakeTimerCalls.size();
-    controller->EditControls([](ControlValues& c) { c.hour = 7; });
+    controller->Settings().EditControls([](ControlValues& c) { c.hour = 7; });
     EXPECT_EQ(platform.wakeTimerCalls.size(), calls);  // off: nothing asked
 
     // Turned on again: set at once; the program's end clears it.
-    controller->SetWakeForRuns(true);
+    controller->Settings().SetWakeForRuns(true);
     EXPECT_EQ(Wake(), "2021-02-20 07:29:00");
     controller->Quit();
     EXPECT_EQ(Wake(), "");
@@ -147,7 +148,7 @@ TEST_F(PowerTest, WakeTimerFollowsTheNextWindow) {
 TEST_F(PowerTest, WakeChoiceOffAsksNothingAndIsSavedOnlyWhenOn) {
     platform.SetClock(2021, 2, 20, 1 * 3600);
     Start({.schedulerOn = true});
-    EXPECT_FALSE(controller->WakeForRuns());
+    EXPECT_FALSE(controller->Settings().Controls().wakeForRuns);
     TickAt(20, kAt + 0.4);
     controller->SwitchScheduler();
     EXPECT_TRUE(platform.wakeTimerCalls.empty());
@@ -155,7 +156,7 @@ TEST_F(PowerTest, WakeChoiceOffAsksNothingAndIsSavedOnlyWhenOn) {
     EXPECT_EQ(Dir::Read("cvrtinit.txt"), testkit::SettingsText{}.Bytes());
 
     Start({.schedulerOn = true});
-    controller->SetWakeForRuns(true);
+    controller->Settings().SetWakeForRuns(true);
     ASSERT_TRUE(controller->CloseProgram());
     EXPECT_EQ(Dir::Read("cvrtinit.txt"),
               (testkit::SettingsText{.schedulerOn = true, .wakeForRuns = true}.Bytes()));
@@ -167,9 +168,9 @@ TEST_F(PowerTest, ComputerThatCannotWakeIsToldOnce) {
     platform.SetClock(2021, 2, 20, 1 * 3600);
     platform.canWake = false;
     Start({.schedulerOn = true});
-    QSignalSpy notices(controller.get(), &RunController::notice);
-    controller->SetWakeForRuns(true);
-    controller->EditControls([](ControlValues& c) { c.hour = 5; });
+    QSignalSpy notices(controller.get(), &ProgramSession::notice);
+    controller->Settings().SetWakeForRuns(true);
+    controller->Settings().EditControls([](ControlValues& c) { c.hour = 5; });
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0][0].toString(),
               "This computer cannot be woken for the scheduled run: it must be awake at the "

@@ -1,21 +1,21 @@
-// Start-up, Close Program, the end of the program and the viewer buttons.
-#include <QStringList>
-#include <filesystem>
+// The wiring of the session's pieces, start-up, the scheduler switch, Close Program and the end
+// of the program.
+#include "app/program_session.h"
 
-#include "analysis/seasonal_pass.h"
-#include "app/run_controller.h"
 #include "app/settings_file.h"
 #include "app/settings_model.h"
+#include "app/site_name.h"
 #include "core/file_io.h"
 #include "core/line_forms.h"
 #include "core/numbers.h"
+#include "platform/file_append.h"
 #include "platform/platform.h"
 #include "run/rovix_watch.h"
 #include "run/run_power.h"
 #include "runlog/log_entries.h"
+#include "schedule/missed_windows.h"
 #include "schedule/start_up_windows.h"
 #include "schedule/window_length.h"
-#include "viewers/viewer_actions.h"
 
 namespace corvane {
 
@@ -27,66 +27,111 @@ constexpr std::size_t kLongestRequestFile = 4096;
 
 }  // namespace
 
-bool RunController::StartUp() {
+ProgramSession::ProgramSession(Platform& platform, QObject* parent)
+    : QObject(parent), platform_(platform) {
+    settings_ = new RunSettings(this);
+    scheduler_ = new RunScheduler(platform, this);
+    journal_ = new RunJournal(AppendOnOwnLine, this);
+    launcher_ = new RunLauncher(platform, *settings_, *journal_, this);
+    connect(launcher_, &RunLauncher::notice, this, &ProgramSession::notice);
+    connect(launcher_, &RunLauncher::closeRequested, this, [this] { CloseProgram(); });
+    scheduler_->Follow(*settings_);
+    connect(scheduler_, &RunScheduler::ticked, settings_, &RunSettings::TakeDateAndClock);
+    connect(scheduler_, &RunScheduler::clockTicked, settings_, &RunSettings::TakeClock);
+    connect(scheduler_, &RunScheduler::runDue, launcher_, &RunLauncher::QueueRun);
+    connect(scheduler_, &RunScheduler::windowsMissed, launcher_, &RunLauncher::ShowMissedWindows);
+    connect(scheduler_, &RunScheduler::runSkipped, launcher_, &RunLauncher::Log);
+    connect(scheduler_, &RunScheduler::scheduleChanged, journal_, [this](const ScheduleChange& c) {
+        journal_->AddScheduleChange(c, WallTime::FromReading(platform_.Now()));
+    });
+    connect(scheduler_, &RunScheduler::switched, this, &ProgramSession::displayStateChanged);
+    connect(scheduler_, &RunScheduler::nextRunTextChanged, this, &ProgramSession::statusChanged);
+    connect(journal_, &RunJournal::lastRunChanged, this, &ProgramSession::statusChanged);
+    connect(journal_, &RunJournal::notice, this, &ProgramSession::notice);
+    RunPower* power = &launcher_->Power();
+    connect(scheduler_, &RunScheduler::nextWindowChanged, power,
+            [this, power] { power->SetNextWindow(scheduler_->NextWindow()); });
+    connect(settings_, &RunSettings::controlsReplaced, power,
+            [this, power] { power->SetWakeForRuns(settings_->Controls().wakeForRuns); });
+    connect(settings_, &RunSettings::wakeForRunsChanged, power, &RunPower::SetWakeForRuns);
+}
+
+ProgramSession::~ProgramSession() = default;
+
+void ProgramSession::ShowMessage(const std::string& text) { platform_.ShowMessage(text); }
+
+bool ProgramSession::WriteOrSay(const char* file, const std::string& bytes,
+                                const std::string& consequence) {
+    std::string error;
+    if (WriteFileAtomically(file, bytes, error)) return true;
+    ShowMessage(std::string("The file ") + file + " could not be written (" + error + "). " +
+                consequence);
+    return false;
+}
+
+bool ProgramSession::StartUp() {
     const bool request = ReadStartUpFiles();
     // What became of the rovix.exe that earlier starts of the program left running.
-    watch_->SettleNoted();
+    launcher_->Watch().SettleNoted();
     ReadLongRunLimit();
     if (request) {
-        Run(RunKind::Request);
+        launcher_->Run(RunKind::Request);
         // The program ends at once: the next start tells what became of this run.
-        watch_->LeaveRunning();
+        launcher_->Watch().LeaveRunning();
         return true;
     }
     if (state_.schedulerOn) AccountForWindowsAtStartUp();
     return false;
 }
 
-bool RunController::ReadStartUpFiles() {
+bool ProgramSession::ReadStartUpFiles() {
     WriteOrSay(kMarkerFile, MarkerContent(true),
                "Other programs cannot see that Corvane-NB is running.");
     state_.immediateRunCode = 0;
     state_.schedulerOn = false;
-    RefreshDateAndClock(platform_.Now());
+    settings_->TakeDateAndClock(platform_.Now());
 
     const SettingsRead read = ParseSettings(ReadFileStart(kSettingsFile, kLongestSettingsFile));
-    controls_ = ControlsFromSettings(read, controls_, platform_.FileCodePage());
     state_ = StateFromSettings(read, state_);
-    emit controlsReplaced();
+    // The scheduler takes the schedule and the catch-up choice from here, the power management
+    // the wake-up choice.
+    settings_->ReplaceControls(
+        ControlsFromSettings(read, settings_->Controls(), platform_.FileCodePage()));
 
     if (read.failed) ShowMessage(kFirstUseMessage);
     if (read.period.value_or(0) < 15) ShowMessage(kShortPeriodMessage);
 
-    scheduler_->SetCatchUp(state_.catchUpMissedRuns);
-    power_->SetWakeForRuns(state_.wakeForRuns);
     scheduler_->Switch(state_.schedulerOn);
     journal_->ReadLastRun();
     scheduler_->RefreshNextRun();
 
-    return TakeRequest(state_.immediateRunCode);
+    const Request request = TakeRequest();
+    state_.immediateRunCode = request.code;
+    return request.asked;
 }
 
-bool RunController::TakeRequest(double& code) {
-    code = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
-    if (code != kImmediateRunRequest) return false;
-    code = kImmediateRunDone;
+ProgramSession::Request ProgramSession::TakeRequest() {
+    Request request;
+    request.code = ParseRequestCode(ReadFileStart(kRequestFile, kLongestRequestFile));
+    if (request.code != kImmediateRunRequest) return request;
+    request.code = kImmediateRunDone;
+    request.asked = true;
     WriteOrSay(kRequestFile, RequestAcknowledgement(),
                "The request for an immediate run may be taken again at the next start.");
-    return true;
+    return request;
 }
 
-RunController::AnotherStart RunController::TakeAnotherStart() {
+ProgramSession::AnotherStart ProgramSession::TakeAnotherStart() {
     if (ended_) return AnotherStart::Ending;
-    double code = 0;
-    if (!TakeRequest(code)) return AnotherStart::NothingAsked;
+    if (!TakeRequest().asked) return AnotherStart::NothingAsked;
     // Made at once, with today's date: once 21 is written nothing may keep the run from being
     // made (a close queued behind it would).
-    RefreshDateAndClock(platform_.Now());
-    Run(RunKind::Request);
+    settings_->TakeDateAndClock(platform_.Now());
+    launcher_->Run(RunKind::Request);
     return AnotherStart::RequestTaken;
 }
 
-void RunController::AccountForWindowsAtStartUp() {
+void ProgramSession::AccountForWindowsAtStartUp() {
     const WallTime now = WallTime::FromReading(platform_.Now());
     // Two days back: the windows of the last 24 hours, and the lines before them that tell
     // whether the program was in use then.
@@ -126,7 +171,7 @@ void RunController::AccountForWindowsAtStartUp() {
             MissedWindowSpan(unrecorded.front(), unrecorded.back(),
                              static_cast<std::int64_t>(unrecorded.size()), std::nullopt);
         // The window open now is run, and its run stands for the latest missed one.
-        if (state_.catchUpMissedRuns && owed.open && owed.latestWithoutRun &&
+        if (settings_->Controls().catchUpMissedRuns && owed.open && owed.latestWithoutRun &&
             owed.latestWithoutRun->WallSeconds() == unrecorded.back().WallSeconds()) {
             line.madeUpBy = owed.open;
         }
@@ -136,12 +181,13 @@ void RunController::AccountForWindowsAtStartUp() {
     scheduler_->TakeStartUpWindows(now, owed);
 }
 
-bool RunController::CloseProgram() {
+bool ProgramSession::CloseProgram() {
     if (ended_) return true;
-    const std::optional<Settings> settings = SettingsFromControls(
-        controls_, state_, platform_.DecimalSeparator(), platform_.FileCodePage());
+    const ControlValues& controls = settings_->Controls();
+    const std::optional<corvane::Settings> settings = SettingsFromControls(
+        controls, state_, platform_.DecimalSeparator(), platform_.FileCodePage());
     if (!settings) {
-        ShowMessage("The length of the analysis period (\"" + controls_.periodText.toStdString() +
+        ShowMessage("The length of the analysis period (\"" + controls.periodText.toStdString() +
                     "\") must be a whole number of days from -32768 to 32767. Please correct it; "
                     "the settings were not saved and the program stays open.");
         return false;
@@ -154,36 +200,22 @@ bool RunController::CloseProgram() {
     return true;
 }
 
-void RunController::Quit() {
+void ProgramSession::Quit() {
     if (!markerCleared_) {
         markerCleared_ = true;
         scheduler_->Stop();
-        power_->Release();
+        launcher_->Power().Release();
         WriteOrSay(kMarkerFile, MarkerContent(false),
                    "Other programs may take Corvane-NB for still running.");
     }
     if (!ended_) {
-        AbandonRunsInProgress("the program was closed while its message was open");
-        watch_->LeaveRunning();
+        launcher_->End();
         ended_ = true;
         emit programEnded();
     }
 }
 
-void RunController::ShowTestReport() {
-    SeasonalInput dates;
-    dates.yearText = controls_.yearText.toStdString();
-    dates.monthText = controls_.monthText.toStdString();
-    dates.dayText = controls_.dayText.toStdString();
-    dates.includePriorYears = controls_.includePriorYears;
-    dates.separator = platform_.DecimalSeparator();
-    const SeasonalPassOutcome outcome = RunSeasonalPass(dates);
-    if (outcome.averages) state_.seasonalAverages = *outcome.averages;
-    if (!outcome.message.empty()) ShowMessage(outcome.message);
-    state_.lastTaskId = ShowReport(platform_);
-}
-
-void RunController::ReadLongRunLimit() {
+void ProgramSession::ReadLongRunLimit() {
     const std::optional<std::string> text = ReadFileStart(kLongRunLimitFile, 64);
     std::optional<int> hours;
     const std::vector<std::string> lines = text ? SplitLines(*text) : std::vector<std::string>{};
@@ -195,11 +227,11 @@ void RunController::ReadLongRunLimit() {
         }
     }
     longRunLimitHours_ = hours;
-    watch_->SetLimit(hours);
+    launcher_->Watch().SetLimit(hours);
     emit longRunLimitChanged(hours);
 }
 
-bool RunController::SetLongRunLimitHours(std::optional<int> hours) {
+bool ProgramSession::SetLongRunLimitHours(std::optional<int> hours) {
     if (hours && (*hours < 1 || *hours > kLongestRunLimitHours)) hours.reset();
     if (hours) {
         if (!WriteOrSay(kLongRunLimitFile, ItemLine({Item{static_cast<double>(*hours)}}),
@@ -212,23 +244,28 @@ bool RunController::SetLongRunLimitHours(std::optional<int> hours) {
         return false;
     }
     longRunLimitHours_ = hours;
-    watch_->SetLimit(hours);
+    launcher_->Watch().SetLimit(hours);
     emit longRunLimitChanged(hours);
     return true;
 }
 
-void RunController::ViewRunLog() {
-    if (!std::filesystem::exists(kRunLogFile)) {
-        ShowMessage(std::string("The run log ") + kRunLogFile +
-                    " does not exist yet: it begins with the first run.");
-        return;
+void ProgramSession::SwitchScheduler() {
+    if (!state_.schedulerOn) {
+        if (SiteNameRefused(settings_->Controls().siteName, platform_.DecimalSeparator())) {
+            ShowMessage("Enter a valid site name, NOT a METAR or synoptic code.");
+            return;
+        }
+        if (!NamesWritable()) return;
     }
-    // As View History shows correc.txt: on Windows in Notepad, through the script host.
-    state_.lastTaskId = ShowRunLog(platform_);
+    state_.schedulerOn = !state_.schedulerOn;
+    scheduler_->Switch(state_.schedulerOn);
+    scheduler_->RefreshNextRun();
 }
 
-void RunController::ViewHistory() { state_.lastTaskId = ShowHistory(platform_); }
-
-void RunController::OpenManager() { state_.lastTaskId = StartManager(platform_); }
+bool ProgramSession::NamesWritable() {
+    const std::string refusal = settings_->NameRefusal(platform_.FileCodePage());
+    if (!refusal.empty()) ShowMessage(refusal);
+    return refusal.empty();
+}
 
 }  // namespace corvane

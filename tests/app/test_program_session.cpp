@@ -1,4 +1,4 @@
-// The run controller on its own, without any window: start-up, the scheduler's ticks, the run
+// The program session on its own, without any window: start-up, the scheduler's ticks, the run
 // and its guard, Close Program. Ticks are driven by hand at the test double's clock.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/control_values.h"
-#include "app/run_controller.h"
+#include "app/program_session.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
 #include "support/run_events.h"
@@ -23,11 +23,11 @@ using testkit::RunEventsUntil;
 
 constexpr double k0230 = 2 * 3600 + 30 * 60 + 0.4;
 
-class RunControllerTest : public ::testing::Test {
+class ProgramSessionTest : public ::testing::Test {
   protected:
     bool Start(const std::string& settings) {
         Dir::Write("cvrtinit.txt", settings);
-        controller = std::make_unique<RunController>(platform);
+        controller = std::make_unique<ProgramSession>(platform);
         return controller->StartUp();
     }
     bool TimerOn(const char* name) { return controller->findChild<QTimer*>(name)->isActive(); }
@@ -39,12 +39,12 @@ class RunControllerTest : public ::testing::Test {
 
     Dir dir;
     FakePlatform platform;
-    std::unique_ptr<RunController> controller;
+    std::unique_ptr<ProgramSession> controller;
 };
 
 // Nobody answers a message at 02:30: the scheduled runs of the next days still happen, one per
 // window, and the run whose message was left open stands aside when it is finally answered.
-TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
+TEST_F(ProgramSessionTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
     platform.SetClock(2021, 2, 19, k0230);  // Friday
     // Prior years on, but no history: every run's seasonal pass shows a message first.
     Start(testkit::SettingsText{.schedulerOn = true, .includePriorYears = true}.Bytes());
@@ -86,22 +86,22 @@ TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
     EXPECT_EQ(log.find("not made", log.find("not made") + 1), std::string::npos) << log;
 }
 
-TEST_F(RunControllerTest, ClickedRunWaitsForItsOwnMessageButNotForAnother) {
+TEST_F(ProgramSessionTest, ClickedRunWaitsForItsOwnMessageButNotForAnother) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(testkit::SettingsText{}.Bytes());
     platform.nextTaskId = 0;
     int clicksInside = 0;
     platform.onMessage = [&](const std::string&) {
-        if (clicksInside++ == 0) controller->RunImmediately();  // ignored: a run is open
+        if (clicksInside++ == 0) controller->Launcher().RunImmediately();  // ignored: a run is open
     };
-    controller->RunImmediately();
+    controller->Launcher().RunImmediately();
     EXPECT_EQ(platform.starts.size(), 1u);
     EXPECT_EQ(platform.messages, std::vector<std::string>{"Cannot find rovix.exe."});
-    controller->RunImmediately();  // after OK a click runs again
+    controller->Launcher().RunImmediately();  // after OK a click runs again
     EXPECT_EQ(platform.starts.size(), 2u);
 }
 
-TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
+TEST_F(ProgramSessionTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     for (int stored : {0, 1}) {
         SCOPED_TRACE(stored);
@@ -109,7 +109,7 @@ TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
         EXPECT_EQ(controller->SchedulerOn(), stored == 1);
         EXPECT_EQ(TimerOn(tick_name::kScheduler), stored == 1);
         EXPECT_EQ(TimerOn(tick_name::kClock), stored == 0);
-        QSignalSpy changed(controller.get(), &RunController::displayStateChanged);
+        QSignalSpy changed(controller.get(), &ProgramSession::displayStateChanged);
         controller->SwitchScheduler();
         ASSERT_EQ(changed.size(), 1);
         EXPECT_EQ(changed[0][0].toBool(), stored == 0);
@@ -118,53 +118,53 @@ TEST_F(RunControllerTest, DisplayStateFollowsTheStoredSchedulerAndTheSwitch) {
     }
 }
 
-TEST_F(RunControllerTest, ClockTickTouchesOnlyAClockThatChanged) {
+TEST_F(ProgramSessionTest, ClockTickTouchesOnlyAClockThatChanged) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(testkit::SettingsText{}.Bytes());
-    QSignalSpy refreshed(controller.get(), &RunController::dateAndClockChanged);
+    QSignalSpy refreshed(&controller->Settings(), &RunSettings::dateAndClockChanged);
     QTimer* clock = controller->findChild<QTimer*>(tick_name::kClock);
     QMetaObject::invokeMethod(clock, "timeout");
     EXPECT_EQ(refreshed.size(), 0);
     platform.SetClock(2021, 2, 20, 9 * 3600 + 1);
     QMetaObject::invokeMethod(clock, "timeout");
     EXPECT_EQ(refreshed.size(), 1);
-    EXPECT_EQ(controller->Controls().clockText, "9:00:01 AM");
+    EXPECT_EQ(controller->Settings().Controls().clockText, "9:00:01 AM");
 }
 
-TEST_F(RunControllerTest, ImmediateRunRequestRunsWithoutAnyWindow) {
+TEST_F(ProgramSessionTest, ImmediateRunRequestRunsWithoutAnyWindow) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Dir::Write("imcode.txt", "20\r\n");
     EXPECT_TRUE(Start(testkit::SettingsText{.site = "Boise"}.Bytes()));
     EXPECT_EQ(Dir::Read("cvrt.txt"), "c:\\fc\r\nBoise\r\n15525\r\n6793\r\n");
     EXPECT_EQ(Dir::Read("imcode.txt"), " 21 \r\n");
     ASSERT_EQ(platform.starts.size(), 1u);
-    EXPECT_EQ(controller->State().lastTaskId, 4242);
+    EXPECT_EQ(platform.running.size(), 1u);
 }
 
-TEST_F(RunControllerTest, CloseAfterRunSavesAndEndsTheProgram) {
+TEST_F(ProgramSessionTest, CloseAfterRunSavesAndEndsTheProgram) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     const std::string stored = testkit::SettingsText{.site = "Boise", .closeAfterRun = "1"}.Bytes();
     Start(stored);
-    EXPECT_TRUE(controller->Controls().closeAfterRun);
-    QSignalSpy ended(controller.get(), &RunController::programEnded);
-    QSignalSpy closeWindow(controller.get(), &RunController::closeWindowRequested);
-    controller->RunImmediately();
+    EXPECT_TRUE(controller->Settings().Controls().closeAfterRun);
+    QSignalSpy ended(controller.get(), &ProgramSession::programEnded);
+    QSignalSpy closeWindow(controller.get(), &ProgramSession::closeWindowRequested);
+    controller->Launcher().RunImmediately();
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(closeWindow.size(), 1);
     EXPECT_TRUE(controller->Ended());
     EXPECT_EQ(Dir::Read("cvrtinit.txt"), stored);
     EXPECT_EQ(Dir::Read("corvaneopen.txt"), "0\r\n");
-    controller->RunImmediately();  // an ended program runs nothing
+    controller->Launcher().RunImmediately();  // an ended program runs nothing
     EXPECT_EQ(platform.starts.size(), 1u);
 }
 
-TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
+TEST_F(ProgramSessionTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(testkit::SettingsText{.site = "Boise"}.Bytes());
     for (const char* period : {"", "sixty", "40000", "1e9"}) {
         SCOPED_TRACE(period);
         platform.messages.clear();
-        controller->EditControls([&](ControlValues& c) { c.periodText = period; });
+        controller->Settings().EditControls([&](ControlValues& c) { c.periodText = period; });
         EXPECT_FALSE(controller->CloseProgram());
         EXPECT_EQ(platform.messages.size(), 1u);
         EXPECT_FALSE(controller->Ended());
@@ -174,7 +174,7 @@ TEST_F(RunControllerTest, CloseProgramWithABadPeriodSavesNothingAndGoesOn) {
 
 // A name the system's code page cannot hold is refused by every operation that would write it,
 // and nothing is written; what the code page holds is written in it.
-TEST_F(RunControllerTest, NamesOutsideTheSystemsCodePageAreRefusedNotMangled) {
+TEST_F(ProgramSessionTest, NamesOutsideTheSystemsCodePageAreRefusedNotMangled) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     struct Case {
         int codePage;
@@ -193,12 +193,12 @@ TEST_F(RunControllerTest, NamesOutsideTheSystemsCodePageAreRefusedNotMangled) {
                                             "al"}
                   .Bytes());
         const std::string saved = Dir::Read("cvrtinit.txt");
-        controller->EditControls([&](ControlValues& v) {
+        controller->Settings().EditControls([&](ControlValues& v) {
             v.siteName = QString::fromUtf8(c.site);
             v.folder = QString::fromUtf8(c.folder);
         });
         platform.messages.clear();
-        controller->RunImmediately();
+        controller->Launcher().RunImmediately();
         controller->SwitchScheduler();
         EXPECT_FALSE(controller->CloseProgram());
         ASSERT_EQ(platform.messages.size(), 3u);
@@ -213,7 +213,7 @@ TEST_F(RunControllerTest, NamesOutsideTheSystemsCodePageAreRefusedNotMangled) {
     }
 }
 
-TEST_F(RunControllerTest, NamesAreWrittenInTheSystemsCodePage) {
+TEST_F(ProgramSessionTest, NamesAreWrittenInTheSystemsCodePage) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     struct Case {
         int codePage;
@@ -234,12 +234,12 @@ TEST_F(RunControllerTest, NamesAreWrittenInTheSystemsCodePage) {
         platform.codePage = c.codePage;
         platform.running.clear();  // the rovix.exe of the case before has ended
         Start(testkit::SettingsText{}.Bytes());
-        controller->EditControls([&](ControlValues& v) {
+        controller->Settings().EditControls([&](ControlValues& v) {
             v.siteName = QString::fromUtf8(c.site);
             v.folder = QString::fromUtf8(c.folder);
         });
         platform.messages.clear();
-        controller->RunImmediately();  // cvrt.txt: the folder, then the site name
+        controller->Launcher().RunImmediately();  // cvrt.txt: the folder, then the site name
         const std::string bytes = c.bytes;
         const std::size_t siteEnd = bytes.find("\r\n") + 2;
         EXPECT_EQ(Dir::Read("cvrt.txt").substr(0, bytes.size()),
@@ -249,28 +249,14 @@ TEST_F(RunControllerTest, NamesAreWrittenInTheSystemsCodePage) {
         EXPECT_TRUE(platform.messages.empty());
         // Read back as they were typed.
         Start(Dir::Read("cvrtinit.txt"));
-        EXPECT_EQ(controller->Controls().siteName, QString::fromUtf8(c.site));
-        EXPECT_EQ(controller->Controls().folder, QString::fromUtf8(c.folder));
+        EXPECT_EQ(controller->Settings().Controls().siteName, QString::fromUtf8(c.site));
+        EXPECT_EQ(controller->Settings().Controls().folder, QString::fromUtf8(c.folder));
     }
-}
-
-TEST_F(RunControllerTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
-    platform.SetClock(2021, 2, 20, 9 * 3600);
-    Start(testkit::SettingsText{}.Bytes());
-    SeasonalAverages kept{};
-    kept.tpcor = 7;
-    controller->KeepSeasonalAverages(kept);
-    controller->ShowTestReport();  // no history: one message, the averages stay
-    ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_NE(platform.messages[0].find("correc.txt"), std::string::npos);
-    EXPECT_DOUBLE_EQ(controller->State().seasonalAverages.tpcor, 7);
-    EXPECT_EQ(platform.openedFiles, std::vector<std::string>{"cortest.txt"});
-    EXPECT_EQ(controller->State().lastTaskId, 1);
 }
 
 // A note of the last window stamped in 2099 (a clock once set wrong) silences nothing: the user
 // is told once, the note is removed, and the window open at start-up is run.
-TEST_F(RunControllerTest, ANoteStampedAfterNowIsToldOnceAndSilencesNothing) {
+TEST_F(ProgramSessionTest, ANoteStampedAfterNowIsToldOnceAndSilencesNothing) {
     platform.SetClock(2021, 2, 19, k0230 + 0.6);
     Dir::Write("corvanewindow.txt", "2099-01-01 02:30:00\r\n");
     Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
