@@ -133,8 +133,9 @@ TEST(MissedWindows, NormalTicksMissNothing) {
 // Weeks of scheduler ticks on a clock with summer time (+1 h from 02:00 on 28 March 2027 to
 // 03:00 on 31 October 2027), the computer asleep now and then for up to 20 hours (often just
 // before the window), handlers that hold the thread for 4 s, and the aligned tick. Each tick
-// first catches up the latest window the clock stepped over (marking it in the gate), then asks
-// the gate. Every checked day then gets exactly one run, even the day whose 02:30 never came.
+// does what the scheduler's tick does: it asks the gate first, and only a tick that runs nothing
+// catches up the latest window the clock stepped over (marking it in the gate). Every checked
+// day then gets exactly one run, even the day whose 02:30 never came.
 class CatchUpSimulation {
   public:
     CatchUpSimulation(const ScheduleControls& controls, std::uint64_t seed)
@@ -151,7 +152,9 @@ class CatchUpSimulation {
         while (true) {
             const double wall = utc + Offset(utc);
             const ClockReading now = Reading(wall);
-            if (previous) {
+            if (gate_.ShouldFire(now, controls_)) {
+                ++runs_[DayNumber(now.month, now.day, now.year)];
+            } else if (previous) {
                 const std::vector<WallTime> missed =
                     MissedWindows(*previous, At(wall), controls_, &gate_);
                 if (!missed.empty()) {
@@ -161,7 +164,6 @@ class CatchUpSimulation {
                     ++catchUps_;
                 }
             }
-            if (gate_.ShouldFire(now, controls_)) ++runs_[DayNumber(now.month, now.day, now.year)];
             previous = At(wall);
             if (utc >= end) break;
 
