@@ -86,6 +86,24 @@ TEST_F(RunControllerTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
     EXPECT_EQ(log.find("not made", log.find("not made") + 1), std::string::npos) << log;
 }
 
+// The program closed while a run's message is open (the seasonal pass's, here): when the message
+// is answered the run stands aside, says so in the log in the program's own words, and writes
+// and starts nothing.
+TEST_F(RunControllerTest, ClosedWhileARunsMessageIsOpenTheRunStandsAside) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(testkit::SettingsText{.includePriorYears = true}.Bytes());
+    platform.onMessage = [&](const std::string&) { EXPECT_TRUE(controller->CloseProgram()); };
+    controller->RunImmediately();
+    EXPECT_TRUE(controller->Ended());
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.starts.empty());
+    EXPECT_FALSE(Dir::Exists("cvrt.txt"));
+    EXPECT_FALSE(Dir::Exists("rovixjob.txt"));
+    EXPECT_EQ(Dir::Read("corvanelog.txt"),
+              "2021-02-20 09:00:00  immediate run not made: the program was closed while its "
+              "message was open\r\n");
+}
+
 TEST_F(RunControllerTest, ClickedRunWaitsForItsOwnMessageButNotForAnother) {
     platform.SetClock(2021, 2, 20, 9 * 3600);
     Start(testkit::SettingsText{}.Bytes());
