@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,7 +22,6 @@
 #include "app/run_controller.h"
 #include "app/run_history_window.h"
 #include "platform/fake_platform.h"
-#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -112,31 +112,48 @@ TEST_F(RunHistoryWindowTest, ScreenReadersReadEveryCellAndTheSummary) {
               std::vector<std::string>(all.begin(), all.begin() + 2));
 }
 
+// Whether some row of the table is that of the run or window at `when`.
+bool Shows(const QTableView& table, const QString& when) {
+    const QAbstractItemModel& model = *table.model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.index(r, 0).data().toString() == when) return true;
+    }
+    return false;
+}
+
+void AppendToLog(const std::string& line) {
+    std::ofstream log("corvanelog.txt", std::ios::binary | std::ios::app);
+    log << line << "\r\n";
+}
+
 TEST_F(RunHistoryWindowTest, FollowsTheLogWhileOpen) {
     RunHistoryWindow window(platform);
     window.show();
-    ASSERT_EQ(window.Table().model()->rowCount(), 3);
-    {
-        std::ofstream log("corvanelog.txt", std::ios::binary | std::ios::app);
-        log << "2026-12-15 09:00:00  request run: rovix.exe could not be started\r\n";
-    }
-    EXPECT_TRUE(
-        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 4; }, 5000));
-    EXPECT_EQ(AccessibleRows(window.Table())[0],
+    QTableView& table = window.Table();
+    ASSERT_EQ(table.model()->rowCount(), 3);
+    AppendToLog("2026-12-15 09:00:00  request run: rovix.exe could not be started");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 4; }));
+    EXPECT_EQ(AccessibleRows(table)[0],
               "2026-12-15 09:00:00|request|none|none|Problem: could not be started|none");
 
-    // The log renamed to the old log (replacing the one that held the first run's start) and a
-    // new log begun.
+    // The log renamed to the old log, replacing the one that held the first run's start: that
+    // run leaves the table.
+    ASSERT_TRUE(Shows(table, "2026-12-13 02:30:00"));
     std::filesystem::rename("corvanelog.txt", "corvanelog.old.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Shows(table, "2026-12-13 02:30:00"); }));
+    // The new log, begun once the rename has been read: a file the window has never seen.
     Dir::Write("corvanelog.txt",
                Log({"2026-12-15 10:00:00  immediate run not made: The period box is empty."}));
-    EXPECT_TRUE(
-        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 4; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shows(table, "2026-12-15 10:00:00"); }));
+    // And followed as it grows.
+    AppendToLog("2026-12-15 11:00:00  request run: rovix.exe could not be started");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shows(table, "2026-12-15 11:00:00"); }));
+    EXPECT_TRUE(Shows(table, "2026-12-14 02:30:00")) << "the old log is still read";
+
     // A log that disappears leaves an empty table and says so.
     std::filesystem::remove("corvanelog.txt");
     std::filesystem::remove("corvanelog.old.txt");
-    EXPECT_TRUE(
-        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 0; }));
     EXPECT_TRUE(window.findChild<QLabel*>("summary")->text().endsWith(
         "The run log corvanelog.txt does not exist yet: it begins with the first run."));
 }
