@@ -248,14 +248,14 @@ void MainWindow::BuildMenus() {
         const char* name;
         const char* caption;
         void (MainWindow::*open)();
-    } entries[] = {{"graphs", "Graphs", &MainWindow::OpenGraphs},
-                   {"cvhelp", "Help", &MainWindow::OpenHelp},
-                   {"abt", "About", &MainWindow::OpenAbout}};
+    } entries[] = {{control_name::kGraphsMenu, "Graphs", &MainWindow::OpenGraphs},
+                   {control_name::kHelpMenu, "Help", &MainWindow::OpenHelp},
+                   {control_name::kAboutMenu, "About", &MainWindow::OpenAbout}};
     for (const auto& e : entries) {
         QAction* action = bar->addAction(e.caption);
         action->setObjectName(e.name);
         connect(action, &QAction::triggered, this, e.open);
-        if (std::string_view(e.name) == "graphs") BuildOptionsMenu(bar);
+        if (std::string_view(e.name) == control_name::kGraphsMenu) BuildOptionsMenu(bar);
     }
 }
 
@@ -266,25 +266,25 @@ void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     options->setObjectName("options");
     options->menuAction()->setObjectName("optionsMenu");
     catchUpAction_ = options->addAction("Run a missed scheduled run as soon as possible");
-    catchUpAction_->setObjectName("catchUp");
+    catchUpAction_->setObjectName(control_name::kCatchUp);
     catchUpAction_->setCheckable(true);
     catchUpAction_->setChecked(controller_.CatchUpMissedRuns());
     connect(catchUpAction_, &QAction::toggled, &controller_, &RunController::SetCatchUpMissedRuns);
     longRunAction_ = options->addAction(QString());
-    longRunAction_->setObjectName("longRunLimit");
+    longRunAction_->setObjectName(control_name::kLongRunLimit);
     longRunAction_->setCheckable(true);
     ShowLongRunLimit(controller_.LongRunLimitHours());
     connect(longRunAction_, &QAction::triggered, this, &MainWindow::AskLongRunLimit);
     wakeAction_ = options->addAction("Wake the computer for the run");
-    wakeAction_->setObjectName("wakeForRuns");
+    wakeAction_->setObjectName(control_name::kWakeForRuns);
     wakeAction_->setCheckable(true);
     wakeAction_->setChecked(controller_.WakeForRuns());
     connect(wakeAction_, &QAction::toggled, &controller_, &RunController::SetWakeForRuns);
     QAction* log = options->addAction("View Run Log");
-    log->setObjectName("viewRunLog");
+    log->setObjectName(control_name::kViewRunLog);
     connect(log, &QAction::triggered, &controller_, &RunController::ViewRunLog);
     QAction* history = options->addAction("Run History");
-    history->setObjectName("runHistory");
+    history->setObjectName(control_name::kRunHistoryMenu);
     connect(history, &QAction::triggered, this, &MainWindow::OpenRunHistory);
 }
 
@@ -326,9 +326,9 @@ void MainWindow::BuildStatusLine() {
                               Twips(0, 0, 0, 60).height());
     lines->setSpacing(0);
     nextRunLabel_ = new QLabel(texts);
-    nextRunLabel_->setObjectName("nextRun");
+    nextRunLabel_->setObjectName(control_name::kNextRun);
     lastRunLabel_ = new QLabel(texts);
-    lastRunLabel_->setObjectName("lastRun");
+    lastRunLabel_->setObjectName(control_name::kLastRun);
     for (QLabel* label : {nextRunLabel_, lastRunLabel_}) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);

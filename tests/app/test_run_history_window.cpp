@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/run_controller.h"
 #include "app/run_history_window.h"
@@ -99,7 +100,7 @@ TEST_F(RunHistoryWindowTest, ScreenReadersReadEveryCellAndTheSummary) {
         QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     }
 
-    auto* summary = window.findChild<QLabel*>("summary");
+    auto* summary = window.findChild<QLabel*>(control_name::kRunHistorySummary);
     ASSERT_NE(summary, nullptr);
     const QString expected =
         "Last 30 days: 1 run finished, 1 failed, 1 window missed. 1 line of the run log could "
@@ -107,7 +108,7 @@ TEST_F(RunHistoryWindowTest, ScreenReadersReadEveryCellAndTheSummary) {
     EXPECT_EQ(summary->text(), expected);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name), expected);
 
-    window.findChild<QCheckBox*>("onlyProblems")->click();
+    window.findChild<QCheckBox*>(control_name::kOnlyProblems)->click();
     EXPECT_EQ(AccessibleRows(window.Table()),
               std::vector<std::string>(all.begin(), all.begin() + 2));
 }
@@ -154,14 +155,17 @@ TEST_F(RunHistoryWindowTest, FollowsTheLogWhileOpen) {
     std::filesystem::remove("corvanelog.txt");
     std::filesystem::remove("corvanelog.old.txt");
     EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 0; }));
-    EXPECT_TRUE(window.findChild<QLabel*>("summary")->text().endsWith(
-        "The run log corvanelog.txt does not exist yet: it begins with the first run."));
+    EXPECT_TRUE(
+        window.findChild<QLabel*>(control_name::kRunHistorySummary)
+            ->text()
+            .endsWith(
+                "The run log corvanelog.txt does not exist yet: it begins with the first run."));
 }
 
 TEST_F(RunHistoryWindowTest, OptionsRunHistoryOpensOneWindow) {
     RunController controller(platform);
     MainWindow main(controller, platform);
-    QAction* action = main.findChild<QAction*>("runHistory");
+    QAction* action = main.findChild<QAction*>(control_name::kRunHistoryMenu);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), "Run History");
     action->trigger();
@@ -177,13 +181,14 @@ TEST_F(RunHistoryWindowTest, OptionsRunHistoryOpensOneWindow) {
 TEST_F(RunHistoryWindowTest, EscapeClosesTheWindow) {
     RunController controller(platform);
     MainWindow main(controller, platform);
-    QAction* action = main.findChild<QAction*>("runHistory");
+    QAction* action = main.findChild<QAction*>(control_name::kRunHistoryMenu);
     ASSERT_NE(action, nullptr);
     const auto press = [](QWidget* w, int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(w, &event);
     };
-    for (const char* where : {"runs", "onlyProblems", "runHistory"}) {
+    for (const char* where : {control_name::kRunHistoryTable, control_name::kOnlyProblems,
+                              control_name::kRunHistoryWindow}) {
         SCOPED_TRACE(where);
         action->trigger();
         const QList<RunHistoryWindow*> windows = main.findChildren<RunHistoryWindow*>();
