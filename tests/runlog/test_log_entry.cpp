@@ -8,14 +8,12 @@
 #include "core/day_number.h"
 #include "runlog/log_entries.h"
 #include "runlog/log_entry.h"
+#include "support/wall_clock.h"
 
 namespace corvane {
 namespace {
 
-WallTime At(int y, int m, int d, int h, int min, double s) {
-    const double wall = DayNumber(m, d, y) * 86400.0 + 3600.0 * h + 60.0 * min + s;
-    return *WallTime::FromWallSeconds(wall);
-}
+using testkit::At;
 
 RunPeriodInfo Period() { return {DayNumber(10, 12, 2026), DayNumber(12, 11, 2026), 60, true}; }
 

@@ -11,41 +11,16 @@
 
 #include "core/day_number.h"
 #include "schedule/missed_windows.h"
+#include "support/schedule.h"
+#include "support/wall_clock.h"
 
 namespace corvane {
 namespace {
 
-double Wall(int y, int m, int d, int h, int min, double s) {
-    return DayNumber(m, d, y) * 86400.0 + 3600.0 * h + 60.0 * min + s;
-}
-
-ClockReading Reading(double wall) {
-    const WallTime t = *WallTime::FromWallSeconds(wall);
-    ClockReading r;
-    r.year = t.year;
-    r.month = t.month;
-    r.day = t.day;
-    r.weekday = t.weekday;
-    r.secondsOfDay = t.secondsOfDay;
-    return r;
-}
-
-ClockReading Reading(int y, int m, int d, int h, int min, double s) {
-    return Reading(Wall(y, m, d, h, min, s));
-}
-
-WallTime At(double wall) { return *WallTime::FromWallSeconds(wall); }
-
-WallTime At(int y, int m, int d, int h, int min, double s) { return At(Wall(y, m, d, h, min, s)); }
-
-// Hours selected, minutes text, checked days (Monday first; empty: all).
-ScheduleControls Controls(std::vector<int> hours, std::string minutes, std::string days = "") {
-    ScheduleControls c;
-    for (int h : hours) c.hourSelected[static_cast<std::size_t>(h)] = true;
-    c.minutesText = std::move(minutes);
-    for (std::size_t k = 0; k < 7; ++k) c.dayChecked[k] = days.empty() || days[k] == 'x';
-    return c;
-}
+using testkit::At;
+using testkit::Controls;
+using testkit::Reading;
+using testkit::Wall;
 
 std::string Texts(const std::vector<WallTime>& windows) {
     std::string text;
