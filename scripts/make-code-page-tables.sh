@@ -7,7 +7,7 @@
 # every byte read comes back unchanged when written: 0x80 to 0x9F to the control character of the
 # same number (0x81 -> U+0081), and the few undefined bytes above 0x9F to the private-use
 # characters Windows gives them (PRIVATE_USE below). One byte glibc does not know yet is added as
-# Windows has it (LATER_ADDITIONS). tests/platform/test_code_page_win.cpp compares every table with
+# Windows has it (LATER_ADDITIONS). tests/core/test_code_page_win.cpp compares every table with
 # MultiByteToWideChar on Windows (and under wine).
 #
 # Usage: scripts/make-code-page-tables.sh (then commit the file; run it again only to change it).

@@ -32,6 +32,22 @@ inline constexpr const char* kCloseButton = "Command5";
 inline constexpr const char* kManagerButton = "Command6";
 inline constexpr const char* kHelpHint = "Label11";
 inline constexpr const char* kSchedulerState = "Label8";
+// The menu bar's entries, the Options menu's and the status line's two texts.
+inline constexpr const char* kGraphsMenu = "graphs";
+inline constexpr const char* kHelpMenu = "cvhelp";
+inline constexpr const char* kAboutMenu = "abt";
+inline constexpr const char* kCatchUp = "catchUp";
+inline constexpr const char* kLongRunLimit = "longRunLimit";
+inline constexpr const char* kWakeForRuns = "wakeForRuns";
+inline constexpr const char* kViewRunLog = "viewRunLog";
+inline constexpr const char* kRunHistoryMenu = "runHistory";
+inline constexpr const char* kNextRun = "nextRun";
+inline constexpr const char* kLastRun = "lastRun";
+// The Run History window: its summary, its filter and its table.
+inline constexpr const char* kRunHistoryWindow = "runHistory";
+inline constexpr const char* kRunHistorySummary = "summary";
+inline constexpr const char* kOnlyProblems = "onlyProblems";
+inline constexpr const char* kRunHistoryTable = "runs";
 
 // One of the day boxes (0: Monday) or of the hour buttons (0: 12 AM).
 inline QString DayBox(int day) { return QStringLiteral("%1_%2").arg(kDayBoxes).arg(day); }

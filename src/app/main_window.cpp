@@ -240,25 +240,25 @@ void MainWindow::BuildOptionsMenu(QMenuBar* bar) {
     options->setObjectName("options");
     options->menuAction()->setObjectName("optionsMenu");
     catchUpAction_ = options->addAction("Run a missed scheduled run as soon as possible");
-    catchUpAction_->setObjectName("catchUp");
+    catchUpAction_->setObjectName(control_name::kCatchUp);
     catchUpAction_->setCheckable(true);
     catchUpAction_->setChecked(settings_.Controls().catchUpMissedRuns);
     connect(catchUpAction_, &QAction::toggled, &settings_, &RunSettings::SetCatchUpMissedRuns);
     longRunAction_ = options->addAction(QString());
-    longRunAction_->setObjectName("longRunLimit");
+    longRunAction_->setObjectName(control_name::kLongRunLimit);
     longRunAction_->setCheckable(true);
     ShowLongRunLimit(session_.LongRunLimitHours());
     connect(longRunAction_, &QAction::triggered, this, &MainWindow::AskLongRunLimit);
     wakeAction_ = options->addAction("Wake the computer for the run");
-    wakeAction_->setObjectName("wakeForRuns");
+    wakeAction_->setObjectName(control_name::kWakeForRuns);
     wakeAction_->setCheckable(true);
     wakeAction_->setChecked(settings_.Controls().wakeForRuns);
     connect(wakeAction_, &QAction::toggled, &settings_, &RunSettings::SetWakeForRuns);
     QAction* log = options->addAction("View Run Log");
-    log->setObjectName("viewRunLog");
+    log->setObjectName(control_name::kViewRunLog);
     connect(log, &QAction::triggered, this, [this] { ViewRunLog(platform_); });
     QAction* history = options->addAction("Run History");
-    history->setObjectName("runHistory");
+    history->setObjectName(control_name::kRunHistoryMenu);
     connect(history, &QAction::triggered, this, &MainWindow::OpenRunHistory);
 }
 
@@ -300,9 +300,9 @@ void MainWindow::BuildStatusLine() {
                               Twips(0, 0, 0, 60).height());
     lines->setSpacing(0);
     nextRunLabel_ = new QLabel(texts);
-    nextRunLabel_->setObjectName("nextRun");
+    nextRunLabel_->setObjectName(control_name::kNextRun);
     lastRunLabel_ = new QLabel(texts);
-    lastRunLabel_->setObjectName("lastRun");
+    lastRunLabel_->setObjectName(control_name::kLastRun);
     for (QLabel* label : {nextRunLabel_, lastRunLabel_}) {
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);

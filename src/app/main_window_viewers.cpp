@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <string_view>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/program_session.h"
 #include "app/run_history_window.h"
@@ -22,14 +23,14 @@ void MainWindow::BuildMenus() {
         const char* name;
         const char* caption;
         void (MainWindow::*open)();
-    } entries[] = {{"graphs", "Graphs", &MainWindow::OpenGraphs},
-                   {"cvhelp", "Help", &MainWindow::OpenHelp},
-                   {"abt", "About", &MainWindow::OpenAbout}};
+    } entries[] = {{control_name::kGraphsMenu, "Graphs", &MainWindow::OpenGraphs},
+                   {control_name::kHelpMenu, "Help", &MainWindow::OpenHelp},
+                   {control_name::kAboutMenu, "About", &MainWindow::OpenAbout}};
     for (const auto& e : entries) {
         QAction* action = bar->addAction(e.caption);
         action->setObjectName(e.name);
         connect(action, &QAction::triggered, this, e.open);
-        if (std::string_view(e.name) == "graphs") BuildOptionsMenu(bar);
+        if (std::string_view(e.name) == control_name::kGraphsMenu) BuildOptionsMenu(bar);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/control_values.h"
 #include "app/run_history_model.h"
 #include "platform/platform.h"
 #include "runlog/run_history.h"
@@ -49,7 +50,7 @@ RunHistoryWindow::RunHistoryWindow(Platform& platform, QWidget* parent, std::str
       platform_(platform),
       logPath_(std::move(logPath)),
       oldLogPath_(std::move(oldLogPath)) {
-    setObjectName("runHistory");
+    setObjectName(control_name::kRunHistoryWindow);
     setWindowTitle("Run History");
     setAccessibleName(windowTitle());
     setFont(DialogFont());
@@ -62,7 +63,7 @@ RunHistoryWindow::RunHistoryWindow(Platform& platform, QWidget* parent, std::str
 
     auto* layout = new QVBoxLayout(this);
     summary_ = new QLabel(this);
-    summary_->setObjectName("summary");
+    summary_->setObjectName(control_name::kRunHistorySummary);
     summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -72,12 +73,12 @@ RunHistoryWindow::RunHistoryWindow(Platform& platform, QWidget* parent, std::str
     });
 
     onlyProblems_ = new QCheckBox("Show only problems (failed, not made, missed)", this);
-    onlyProblems_->setObjectName("onlyProblems");
+    onlyProblems_->setObjectName(control_name::kOnlyProblems);
     onlyProblems_->setAccessibleName(onlyProblems_->text());
     connect(onlyProblems_, &QCheckBox::toggled, filter_, &RunHistoryFilter::SetOnlyProblems);
 
     table_ = new QTableView(this);
-    table_->setObjectName("runs");
+    table_->setObjectName(control_name::kRunHistoryTable);
     table_->setAccessibleName("Runs, newest first");
     table_->setAccessibleDescription(
         "One row per run or missed scheduled window, read from the run log.");

@@ -180,7 +180,7 @@ Rgb ToRgb(const QColor& c) {
 
 GraphWindow::GraphWindow(const GraphChoiceList& choices, Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window), platform_(platform), c_(std::make_unique<Controls>()) {
-    setObjectName(QStringLiteral("graphform"));
+    setObjectName(QString::fromLatin1(graph_control_name::kWindow));
     setWindowTitle(QStringLiteral("Graphs of errors and correction factors"));
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
@@ -200,48 +200,55 @@ void GraphWindow::BuildControls() {
     setFixedSize(lay.Client());
     const ControlBuilder make(this, lay);
     Controls& c = *c_;
+    namespace name = graph_control_name;
 
     c.marks = new ColourMarks(this);
     c.marks->setGeometry(rect());
 
     c.plotArea = new PlotArea(
         font, [this](const std::string& m) { platform_.ShowMessage(m); }, this);
-    c.plotArea->setObjectName(QStringLiteral("pic"));
+    c.plotArea->setObjectName(QString::fromLatin1(name::kPlotArea));
     c.plotArea->setAccessibleName(QStringLiteral("Graph"));
     c.plotArea->setGeometry(lay.Rect(79, 120, 14055, 6800));
 
     const QString pathName = QStringLiteral("Path and name of correction record");
-    make.Label("Label1", pathName, lay.Rect(120, 7080, 2655, 255));
-    c.historyPath = make.TextBox("corpath", pathName, lay.Rect(120, 7320, 2535, 285), false);
-    make.Label("Label2", QStringLiteral("Latest"), lay.Rect(3285, 7020, 495, 255));
-    make.Label("Label3", QStringLiteral("Month  Day    Year"), lay.Rect(2820, 7260, 1575, 255));
-    c.month = make.TextBox("montx", QStringLiteral("Month"), lay.Rect(2825, 7500, 375, 285), true);
-    c.day = make.TextBox("daytx", QStringLiteral("Day"), lay.Rect(3299, 7500, 375, 285), true);
-    c.year = make.TextBox("yeartx", QStringLiteral("Year"), lay.Rect(3774, 7500, 495, 285), true);
-    make.Label("Label4", QStringLiteral("Number of days"), lay.Rect(2610, 7880, 1215, 255));
-    c.numDays = make.TextBox("numdays", QStringLiteral("Number of days"),
+    make.Label(name::kHistoryPathCaption, pathName, lay.Rect(120, 7080, 2655, 255));
+    c.historyPath =
+        make.TextBox(name::kHistoryPath, pathName, lay.Rect(120, 7320, 2535, 285), false);
+    make.Label(name::kLatestCaption, QStringLiteral("Latest"), lay.Rect(3285, 7020, 495, 255));
+    make.Label(name::kDateCaption, QStringLiteral("Month  Day    Year"),
+               lay.Rect(2820, 7260, 1575, 255));
+    c.month =
+        make.TextBox(name::kMonth, QStringLiteral("Month"), lay.Rect(2825, 7500, 375, 285), true);
+    c.day = make.TextBox(name::kDay, QStringLiteral("Day"), lay.Rect(3299, 7500, 375, 285), true);
+    c.year =
+        make.TextBox(name::kYear, QStringLiteral("Year"), lay.Rect(3774, 7500, 495, 285), true);
+    make.Label(name::kNumDaysCaption, QStringLiteral("Number of days"),
+               lay.Rect(2610, 7880, 1215, 255));
+    c.numDays = make.TextBox(name::kNumDays, QStringLiteral("Number of days"),
                              lay.Rect(3774, 7860, 495, 285), true);
 
-    c.plot =
-        make.Place<QPushButton>(QStringLiteral("Plot"), "Command1", lay.Rect(360, 7680, 975, 400));
-    c.exit =
-        make.Place<QPushButton>(QStringLiteral("Exit"), "Command2", lay.Rect(1440, 7680, 975, 400));
+    c.plot = make.Place<QPushButton>(QStringLiteral("Plot"), name::kPlotButton,
+                                     lay.Rect(360, 7680, 975, 400));
+    c.exit = make.Place<QPushButton>(QStringLiteral("Exit"), name::kExitButton,
+                                     lay.Rect(1440, 7680, 975, 400));
 
     QLabel* note = make.Label(
-        "Label9",
+        name::kDateNote,
         QStringLiteral(
             "Date at left is NOT last date on graph.  It shows midpoints of forecast sets."),
         lay.Rect(4350, 7260, 1380, 855));
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetTextColour(note, QColor(128, 64, 64));
-    make.Label("Label7", QStringLiteral("Midpoint of forecasts (day in black, month in"),
+    make.Label(name::kAxisCaption, QStringLiteral("Midpoint of forecasts (day in black, month in"),
                lay.Rect(3951, 6940, 3135, 255));
-    SetTextColour(make.Label("Label6", QStringLiteral("red"), lay.Rect(7113, 6940, 227, 255)),
-                  QColor(255, 0, 0));
-    make.Label("Label8", QStringLiteral(")"), lay.Rect(7350, 6940, 79, 255))
+    SetTextColour(
+        make.Label(name::kAxisCaptionRed, QStringLiteral("red"), lay.Rect(7113, 6940, 227, 255)),
+        QColor(255, 0, 0));
+    make.Label(name::kAxisCaptionEnd, QStringLiteral(")"), lay.Rect(7350, 6940, 79, 255))
         ->setAlignment(Qt::AlignCenter);
-    make.Label("Label5", QStringLiteral("Means"), lay.Rect(7680, 7080, 615, 255));
+    make.Label(name::kMeansCaption, QStringLiteral("Means"), lay.Rect(7680, 7080, 615, 255));
 
     for (int k = 0; k < kSeriesCount; ++k) {
         const SeriesInfo& info = SeriesTable()[k];
@@ -252,9 +259,9 @@ void GraphWindow::BuildControls() {
         c.means[k] = make.MeanLabel(info, at);
     }
 
-    c.fahrenheit = make.Place<QRadioButton>(QStringLiteral("Fahrenheit"), "opfar",
+    c.fahrenheit = make.Place<QRadioButton>(QStringLiteral("Fahrenheit"), name::kFahrenheit,
                                             lay.Rect(11400, 7840, 1095, 255));
-    c.celsius = make.Place<QRadioButton>(QStringLiteral("Celsius"), "opcel",
+    c.celsius = make.Place<QRadioButton>(QStringLiteral("Celsius"), name::kCelsius,
                                          lay.Rect(12600, 7840, 975, 255));
     auto* unitButtons = new QButtonGroup(this);
     unitButtons->addButton(c.fahrenheit);

@@ -31,19 +31,21 @@ struct LabelLayout {
     const char* text;
 };
 
+namespace name = info_control_name;
+
 const LabelLayout kAboutLabels[] = {
-    {"Label1", {1680, 240, 1935, 375}, Face::kTitle, "Corvane-NB"},
-    {"Label6", {2200, 645, 855, 255}, Face::kDialog, "Version " CORVANE_VERSION},
-    {"Label2",
+    {name::kAboutTitle, {1680, 240, 1935, 375}, Face::kTitle, "Corvane-NB"},
+    {name::kAboutVersion, {2200, 645, 855, 255}, Face::kDialog, "Version " CORVANE_VERSION},
+    {name::kAboutSubtitle,
      {480, 960, 4095, 255},
      Face::kSubtitle,
      "Learned Bias Correction Scheduler for NUBRA"},
-    {"Label7", {4560, 860, 255, 255}, Face::kMark, "TM"},
-    {"Label8",
+    {name::kAboutMark, {4560, 860, 255, 255}, Face::kMark, "TM"},
+    {name::kAboutMode,
      {1000, 1240, 3135, 255},
      Face::kDialog,
      "(for use in NUBRA's professional mode only)"},
-    {"Label3",
+    {name::kAboutPurpose,
      {360, 1680, 4575, 495},
      Face::kDialog,
      "For scheduling and controlling automated use of the Auto Select routine in "
@@ -51,7 +53,7 @@ const LabelLayout kAboutLabels[] = {
 };
 
 const LabelLayout kHelpLabels[] = {
-    {"Label1",
+    {name::kHelpIntroduction,
      {240, 120, 7575, 975},
      Face::kDialog,
      "This program allows automated analysis of forecast results and determination "
@@ -61,7 +63,7 @@ const LabelLayout kHelpLabels[] = {
      "minutes to possibly as long as an hour to complete the job.  With the present "
      "program, these tasks can be done automatically at conveniently scheduled  "
      "times (perhaps in the middle of the night), as often as once a day."},
-    {"Label2",
+    {name::kHelpLeftOpen,
      {240, 1180, 7575, 855},
      Face::kDialog,
      "This program, which should be left open (though it may be minimized to the "
@@ -70,7 +72,7 @@ const LabelLayout kHelpLabels[] = {
      "complete the job.  The newly determined bias correction factors are "
      "automatically accepted, though it may be instructive to occasionally view the "
      "file correc.txt (which can be done from this program)."},
-    {"Label6",
+    {name::kHelpOutsideScheduler,
      {240, 2030, 7575, 1095},
      Face::kDialog,
      "If you would prefer corvane.exe to remain closed most of the time, it is "
@@ -80,7 +82,7 @@ const LabelLayout kHelpLabels[] = {
      "restarted.  You should have the program in the enabled state (Scheduler ON) "
      "when you exit.  You can also check the 'Close after execution' box to avoid "
      "any need for the outside scheduler to shut down corvane.exe."},
-    {"Label3",
+    {name::kHelpSettings,
      {240, 3090, 7575, 1455},
      Face::kDialog,
      "Some settings, such as the type of weather station software in use, location "
@@ -93,7 +95,7 @@ const LabelLayout kHelpLabels[] = {
      "for the analysis, are controlled from here and NOT saved for rovix.exe, so "
      "that you can conveniently maintain such settings as you wish in rovix.exe for "
      "data display purposes."},
-    {"Label4",
+    {name::kHelpPeriodLength,
      {240, 4560, 7575, 1215},
      Face::kDialog,
      "The length of the analysis period should be about 30-50 days (to have a large "
@@ -104,7 +106,7 @@ const LabelLayout kHelpLabels[] = {
      "button visible after completing a manual Auto Select run).  You should NOT "
      "have only certain times of day selected under 'More Criteria', except "
      "possibly for non-operational experiments."},
-    {"Label9",
+    {name::kHelpSeasonal,
      {240, 5820, 7455, 1215},
      Face::kDialog,
      "A newer feature is the ability to let corvane do an analysis of the current "
@@ -116,14 +118,14 @@ const LabelLayout kHelpLabels[] = {
      "are 90 days long and centered 30 days 'late' to compensate for the recent "
      "data being centered about 30 days before the current date, thus making the "
      "overall analysis season-specific."},
-    {"Label5",
+    {name::kHelpOncePerDay,
      {240, 7080, 7695, 615},
      Face::kDialog,
      "This program makes scheduled runs only once per (checked) day.  Be sure to "
      "avoid scheduling times when NUBRA could still be running or could be starting "
      "within an hour (depending on how much data you are analyzing here and how "
      "long that takes; a test run would be helpful in determing this)."},
-    {"Label7",
+    {name::kHelpViewHistory,
      {240, 7780, 7575, 1095},
      Face::kDialog,
      "The 'View History' button is simply a convenient way to boot up Notepad "
@@ -133,7 +135,7 @@ const LabelLayout kHelpLabels[] = {
      "variety of data from the correc.txt file using the 'Graphs' menu item.  The "
      "horizontal axis of these plots is the midpoint of the range of forecasts "
      "analyzed."},
-    {"Label8",
+    {name::kHelpUseFactors,
      {240, 8840, 7575, 495},
      Face::kDialog,
      "Finally, make sure you have instructed NUBRA to actually use the results of "
@@ -210,7 +212,7 @@ void AddLabels(QWidget* window, const LabelLayout* begin, const LabelLayout* end
 
 void AddOkButton(QWidget* window, const QRect& box) {
     auto* ok = new QPushButton(QStringLiteral("OK"), window);
-    ok->setObjectName(QStringLiteral("Command1"));
+    ok->setObjectName(QString::fromLatin1(name::kOkButton));
     ok->setAccessibleName(QStringLiteral("OK"));
     ok->setFont(FontFor(Face::kDialog));
     const double dpi = LogicalDpi();
@@ -222,13 +224,13 @@ void AddOkButton(QWidget* window, const QRect& box) {
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent) {
-    SetUpWindow(this, "cvabout", QStringLiteral("About NUBRA Corvane"), 5160, 3390);
+    SetUpWindow(this, name::kAboutWindow, QStringLiteral("About NUBRA Corvane"), 5160, 3390);
     AddLabels(this, std::begin(kAboutLabels), std::end(kAboutLabels));
     AddOkButton(this, {2280, 2880, 615, 375});
 }
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent) {
-    SetUpWindow(this, "cvhelpfrm", QStringLiteral("Corvane-NB Help"), 8025, 9750);
+    SetUpWindow(this, name::kHelpWindow, QStringLiteral("Corvane-NB Help"), 8025, 9750);
     AddLabels(this, std::begin(kHelpLabels), std::end(kHelpLabels));
     AddOkButton(this, {3600, 9300, 855, 375});
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/history_lines.h"
 #include "analysis/seasonal_analysis.h"
 #include "core/day_number.h"
 #include "core/numbers.h"
 #include "genhistory/history_generator.h"
+#include "support/correc_lines.h"
 
 namespace corvane {
 namespace {

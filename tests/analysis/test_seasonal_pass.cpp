@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/history_lines.h"
 #include "analysis/seasonal_pass.h"
+#include "support/correc_lines.h"
 #include "support/temp_dir.h"
 
 namespace corvane {

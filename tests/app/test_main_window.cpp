@@ -17,6 +17,7 @@
 #include "app/program_session.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
+#include "support/correc_lines.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -99,7 +100,14 @@ TEST_F(MainWindowTest, FirstStartWithoutSettingsFile) {
 }
 
 TEST_F(MainWindowTest, SevenLineFileFromAnOlderVersion) {
-    Dir::Write("cvrtinit.txt", "5\r\nBoise\r\nd:\\fc\r\n45\r\n1,0,1,0,1,0,1\r\n17\r\n15\r\n");
+    Dir::Write("cvrtinit.txt", testkit::SettingsText{.reserved = "5",
+                                                     .site = "Boise",
+                                                     .folder = "d:\\fc",
+                                                     .period = "45",
+                                                     .days = "1,0,1,0,1,0,1",
+                                                     .hour = "17",
+                                                     .minutes = "15"}
+                                   .Bytes(7));
     Start();
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Text(control_name::kSiteName), "Boise");
@@ -245,15 +253,25 @@ TEST_F(MainWindowTest, RunWithPriorYearsAddsTheFiveScaledAverages) {
 // with midpoint 4900.5, the last of them an old light-edition analysis (weight 50), then one line
 // that ends the reading.
 std::string SeasonHistory(int selected) {
-    std::string text = "preamble\r\n  date  time\r\n";
+    std::vector<testkit::HistoryRow> rows;
     for (int i = 0; i < selected; ++i) {
-        const bool lite = i == selected - 1;
-        text +=
-            "6/1/2013 2:30:00 PM fc.nbf 4900 to 4901 40 .1 0 x 1.02 .05 1 -.3 0 x 2 F 2 x 2 x " +
-            std::string(lite ? "50" : "0") + "\r\n";
+        testkit::HistoryRow row = testkit::Days(4900, 4901);
+        row.date = "6/1/2013";
+        row.tp = ".1";
+        row.rg = "1.02";
+        row.tn = ".05";
+        row.dp = "-.3";
+        row.w = i == selected - 1 ? "50" : "0";
+        rows.push_back(row);
     }
-    return text +
-           "5/17/2014 2:30:00 PM fc.nbf 5190 to 5251 40 .2 0 x 1.1 .1 1 -.1 0 x 2 F 2 x 2 x 0\r\n";
+    testkit::HistoryRow last = testkit::Days(5190, 5251);
+    last.date = "5/17/2014";
+    last.tp = ".2";
+    last.rg = "1.1";
+    last.tn = ".1";
+    last.dp = "-.1";
+    rows.push_back(last);
+    return testkit::HistoryContent(rows);
 }
 
 TEST_F(MainWindowTest, PriorYearsFromTheHistoryReachTheInstructionFile) {

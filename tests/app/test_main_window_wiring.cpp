@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "analysis/history_lines.h"
 #include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/program_session.h"
@@ -18,6 +17,7 @@
 #include "graphs/graph_window.h"
 #include "info/info_windows.h"
 #include "platform/fake_platform.h"
+#include "support/correc_lines.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -125,8 +125,8 @@ TEST_F(WiringTest, ScheduledRunFallingDueDuringAnotherRunsMessageRunsAtItsTime) 
 TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheSession) {
     platform.SetClock(2021, 2, 20, 9 * 3600);  // Saturday
     Start(testkit::SettingsText{.schedulerOn = true}.Bytes());
-    QLabel* next = window->findChild<QLabel*>("nextRun");
-    QLabel* last = window->findChild<QLabel*>("lastRun");
+    QLabel* next = window->findChild<QLabel*>(control_name::kNextRun);
+    QLabel* last = window->findChild<QLabel*>(control_name::kLastRun);
     ASSERT_TRUE(next && last);
     EXPECT_EQ(next->text(), "Next run: Sun 21 Feb 2021 02:30:00");
     EXPECT_EQ(next->accessibleName(), next->text());
@@ -142,7 +142,7 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheSession) {
         "Last run: Sat 20 Feb 2021 09:00:00, immediate run: rovix.exe is running (task 4242)");
     EXPECT_EQ(last->accessibleName(), last->text());
 
-    QAction* catchUp = window->findChild<QAction*>("catchUp");
+    QAction* catchUp = window->findChild<QAction*>(control_name::kCatchUp);
     ASSERT_NE(catchUp, nullptr);
     EXPECT_FALSE(catchUp->isChecked());
     catchUp->trigger();
@@ -150,7 +150,7 @@ TEST_F(WiringTest, StatusLineAndOptionsMenuFollowTheSession) {
     controller->Settings().SetCatchUpMissedRuns(false);
     EXPECT_FALSE(catchUp->isChecked());
 
-    QAction* wake = window->findChild<QAction*>("wakeForRuns");
+    QAction* wake = window->findChild<QAction*>(control_name::kWakeForRuns);
     ASSERT_NE(wake, nullptr);
     EXPECT_EQ(wake->text(), "Wake the computer for the run");
     EXPECT_FALSE(wake->isChecked());
@@ -174,7 +174,7 @@ TEST_F(WiringTest, WithoutASystemTrayTheTrayIconChangesNothing) {
 // host, as Test and View History open their files, not through the .txt file association.
 TEST_F(WiringTest, ViewRunLogShowsTheLogAsViewHistoryShowsCorrec) {
     Start(testkit::SettingsText{}.Bytes());
-    QAction* viewLog = window->findChild<QAction*>("viewRunLog");
+    QAction* viewLog = window->findChild<QAction*>(control_name::kViewRunLog);
     ASSERT_NE(viewLog, nullptr);
     viewLog->trigger();  // no log yet
     EXPECT_EQ(platform.messages,
@@ -245,7 +245,11 @@ TEST_F(WiringTest, TestButtonKeepsTheAveragesAndShowsTheReport) {
 TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {
     Start(testkit::SettingsText{}.Bytes());
     window->show();
-    for (const char* menu : {"graphs", "cvhelp", "abt", "graphs", "cvhelp", "abt"}) Trigger(menu);
+    for (const char* menu :
+         {control_name::kGraphsMenu, control_name::kHelpMenu, control_name::kAboutMenu,
+          control_name::kGraphsMenu, control_name::kHelpMenu, control_name::kAboutMenu}) {
+        Trigger(menu);
+    }
     EXPECT_EQ(window->findChildren<GraphWindow*>().size(), 1);
     EXPECT_EQ(window->findChildren<HelpWindow*>().size(), 1);
     ASSERT_EQ(window->findChildren<AboutWindow*>().size(), 1);
@@ -257,7 +261,7 @@ TEST_F(WiringTest, MenuEntriesOpenOneWindowEachAndRaiseIt) {
     about->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window->findChildren<AboutWindow*>().empty());
-    Trigger("abt");
+    Trigger(control_name::kAboutMenu);
     EXPECT_EQ(window->findChildren<AboutWindow*>().size(), 1);
 
     // Closing the main window closes the others with it.

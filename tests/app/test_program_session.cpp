@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -11,7 +12,6 @@
 #include "app/program_session.h"
 #include "app/settings_file.h"
 #include "platform/fake_platform.h"
-#include "support/run_events.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -19,7 +19,6 @@ namespace corvane {
 namespace {
 
 using Dir = testkit::ScopedWorkDir;
-using testkit::RunEventsUntil;
 
 constexpr double k0230 = 2 * 3600 + 30 * 60 + 0.4;
 
@@ -66,8 +65,8 @@ TEST_F(ProgramSessionTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
         }
         --depth;  // the later runs' messages are answered at once
     };
-    ASSERT_TRUE(RunEventsUntil([&] { return !platform.messages.empty(); }, 3000));
-    RunEventsUntil([&] { return depth == 0; }, 100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform.messages.empty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return depth == 0; }, 100));
 
     EXPECT_EQ(startsSeenInsideFirstMessage, (std::vector<std::size_t>{1, 2, 3}));
     // Answered after the others: the first run writes nothing and starts nothing.
@@ -84,6 +83,24 @@ TEST_F(ProgramSessionTest, MessageLeftOpenForDaysStopsNoScheduledRun) {
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("not made", log.find("not made") + 1), std::string::npos) << log;
+}
+
+// The program closed while a run's message is open (the seasonal pass's, here): when the message
+// is answered the run stands aside, says so in the log in the program's own words, and writes
+// and starts nothing.
+TEST_F(ProgramSessionTest, ClosedWhileARunsMessageIsOpenTheRunStandsAside) {
+    platform.SetClock(2021, 2, 20, 9 * 3600);
+    Start(testkit::SettingsText{.includePriorYears = true}.Bytes());
+    platform.onMessage = [&](const std::string&) { EXPECT_TRUE(controller->CloseProgram()); };
+    controller->Launcher().RunImmediately();
+    EXPECT_TRUE(controller->Ended());
+    EXPECT_EQ(platform.messages.size(), 1u);
+    EXPECT_TRUE(platform.starts.empty());
+    EXPECT_FALSE(Dir::Exists("cvrt.txt"));
+    EXPECT_FALSE(Dir::Exists("rovixjob.txt"));
+    EXPECT_EQ(Dir::Read("corvanelog.txt"),
+              "2021-02-20 09:00:00  immediate run not made: the program was closed while its "
+              "message was open\r\n");
 }
 
 TEST_F(ProgramSessionTest, ClickedRunWaitsForItsOwnMessageButNotForAnother) {
@@ -263,7 +280,7 @@ TEST_F(ProgramSessionTest, ANoteStampedAfterNowIsToldOnceAndSilencesNothing) {
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_NE(platform.messages[0].find("corvanewindow.txt"), std::string::npos);
     EXPECT_NE(platform.messages[0].find("2099-01-01 02:30:00"), std::string::npos);
-    ASSERT_TRUE(RunEventsUntil([&] { return !platform.starts.empty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform.starts.empty(); }, 3000));
     EXPECT_EQ(platform.starts.size(), 1u) << "the window open at start-up";
     EXPECT_NE(Dir::Read("corvanewindow.txt").rfind("2021-02-19 02:30:00", 0), std::string::npos)
         << "the run notes its own window";

@@ -261,50 +261,67 @@ TEST_F(RunHistoryTest, StartedInsideAWindowRunsItOnce) {
     }
 }
 
-// Restarted within the window after its run: whatever became of the log (gone, renamed, torn,
-// unwritable), the note of the last window keeps the window from running twice, and the next
-// day's window runs, its line on a line of its own.
+// Restarted within the window after its run, and again after the window, with catch-up on:
+// whatever became of the log (gone, renamed, torn, unwritable), the note of the last window keeps
+// the window from running twice; where the log still holds the run (kept, renamed to the old
+// log, torn after it), the log alone does so too, the note gone. The next day's window runs, its
+// line on a line of its own.
 TEST_F(RunHistoryTest, RestartInsideTheWindowAfterItsRunRunsNothing) {
-    const std::function<void()> logFates[] = {
-        [] {},
-        [] { std::filesystem::rename("corvanelog.txt", "corvanelog.old.txt"); },
-        [] { std::filesystem::remove("corvanelog.txt"); },
-        [] { Dir::Write("corvanelog.txt", Log() + "2021-02-20 02:3"); },
-        [] {
-            std::filesystem::remove("corvanelog.txt");
-            std::filesystem::create_directory("corvanelog.txt");
-        },
+    struct Fate {
+        const char* name;
+        std::function<void()> befall;
+        bool logHoldsTheRun;
     };
-    for (std::size_t k = 0; k < std::size(logFates); ++k) {
-        SCOPED_TRACE(k);
-        Dir dir;
-        platform.starts.clear();
-        platform.SetClock(2021, 2, 20, kAt - 1);
-        Start(true);
-        TickAt(20, kAt + 0.4);
-        ASSERT_EQ(platform.starts.size(), 1u);
-        controller.reset();
-        platform.running.clear();  // rovix.exe has done its work meanwhile
-        logFates[k]();
-        platform.SetClock(2021, 2, 20, kAt + 1.5);
-        Start(true);
-        TickAt(20, kAt + 2.5);
-        EXPECT_EQ(platform.starts.size(), 1u);
-        // And the note alone, the log gone: no second run after the window either.
-        controller.reset();
-        platform.SetClock(2021, 2, 20, 9 * 3600);
-        Start(true);
-        EXPECT_EQ(platform.starts.size(), 1u);
+    const Fate fates[] = {
+        {"kept", [] {}, true},
+        {"renamed to the old log",
+         [] { std::filesystem::rename("corvanelog.txt", "corvanelog.old.txt"); }, true},
+        {"torn after the run", [] { Dir::Write("corvanelog.txt", Log() + "2021-02-20 02:3"); },
+         true},
+        {"removed", [] { std::filesystem::remove("corvanelog.txt"); }, false},
+        {"a folder in its place",
+         [] {
+             std::filesystem::remove("corvanelog.txt");
+             std::filesystem::create_directory("corvanelog.txt");
+         },
+         false},
+    };
+    for (const Fate& fate : fates) {
+        for (const bool noteKept : {true, false}) {
+            if (!noteKept && !fate.logHoldsTheRun) continue;
+            SCOPED_TRACE(std::string(fate.name) + (noteKept ? ", the note kept" : ", no note"));
+            Dir dir;
+            platform.starts.clear();
+            platform.SetClock(2021, 2, 20, kAt - 1);
+            Start(true);
+            TickAt(20, kAt + 0.4);
+            ASSERT_EQ(platform.starts.size(), 1u);
+            controller.reset();
+            platform.running.clear();  // rovix.exe has done its work meanwhile
+            fate.befall();
+            if (!noteKept) {
+                ASSERT_TRUE(std::filesystem::remove("corvanewindow.txt"));
+            }
+            platform.SetClock(2021, 2, 20, kAt + 1.5);
+            Start(true);
+            TickAt(20, kAt + 2.5);
+            EXPECT_EQ(platform.starts.size(), 1u);
+            // After the window: no catch-up run either.
+            controller.reset();
+            platform.SetClock(2021, 2, 20, 9 * 3600);
+            Start(true);
+            EXPECT_EQ(platform.starts.size(), 1u);
 
-        TickAt(21, kAt - 1);
-        TickAt(21, kAt + 0.4);
-        EXPECT_EQ(platform.starts.size(), 2u);
-        if (!std::filesystem::is_regular_file("corvanelog.txt")) continue;
-        const std::string log = Log();
-        const std::size_t nextDay = log.find("2021-02-21 02:30:00  scheduled run started");
-        ASSERT_NE(nextDay, std::string::npos) << log;
-        EXPECT_TRUE(nextDay == 0 || log.compare(nextDay - 2, 2, "\r\n") == 0) << log;
-        EXPECT_FALSE(Holds(log, "missed")) << log;
+            TickAt(21, kAt - 1);
+            TickAt(21, kAt + 0.4);
+            EXPECT_EQ(platform.starts.size(), 2u);
+            if (!std::filesystem::is_regular_file("corvanelog.txt")) continue;
+            const std::string log = Log();
+            const std::size_t nextDay = log.find("2021-02-21 02:30:00  scheduled run started");
+            ASSERT_NE(nextDay, std::string::npos) << log;
+            EXPECT_TRUE(nextDay == 0 || log.compare(nextDay - 2, 2, "\r\n") == 0) << log;
+            EXPECT_FALSE(Holds(log, "missed")) << log;
+        }
     }
 }
 

@@ -11,17 +11,18 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/program_session.h"
 #include "app/run_history_window.h"
 #include "platform/fake_platform.h"
-#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -99,7 +100,7 @@ TEST_F(RunHistoryWindowTest, ScreenReadersReadEveryCellAndTheSummary) {
         QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
     }
 
-    auto* summary = window.findChild<QLabel*>("summary");
+    auto* summary = window.findChild<QLabel*>(control_name::kRunHistorySummary);
     ASSERT_NE(summary, nullptr);
     const QString expected =
         "Last 30 days: 1 run finished, 1 failed, 1 window missed. 1 line of the run log could "
@@ -107,44 +108,64 @@ TEST_F(RunHistoryWindowTest, ScreenReadersReadEveryCellAndTheSummary) {
     EXPECT_EQ(summary->text(), expected);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(summary)->text(QAccessible::Name), expected);
 
-    window.findChild<QCheckBox*>("onlyProblems")->click();
+    window.findChild<QCheckBox*>(control_name::kOnlyProblems)->click();
     EXPECT_EQ(AccessibleRows(window.Table()),
               std::vector<std::string>(all.begin(), all.begin() + 2));
+}
+
+// Whether some row of the table is that of the run or window at `when`.
+bool Shows(const QTableView& table, const QString& when) {
+    const QAbstractItemModel& model = *table.model();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        if (model.index(r, 0).data().toString() == when) return true;
+    }
+    return false;
+}
+
+void AppendToLog(const std::string& line) {
+    std::ofstream log("corvanelog.txt", std::ios::binary | std::ios::app);
+    log << line << "\r\n";
 }
 
 TEST_F(RunHistoryWindowTest, FollowsTheLogWhileOpen) {
     RunHistoryWindow window(platform);
     window.show();
-    ASSERT_EQ(window.Table().model()->rowCount(), 3);
-    {
-        std::ofstream log("corvanelog.txt", std::ios::binary | std::ios::app);
-        log << "2026-12-15 09:00:00  request run: rovix.exe could not be started\r\n";
-    }
-    EXPECT_TRUE(
-        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 4; }, 5000));
-    EXPECT_EQ(AccessibleRows(window.Table())[0],
+    QTableView& table = window.Table();
+    ASSERT_EQ(table.model()->rowCount(), 3);
+    AppendToLog("2026-12-15 09:00:00  request run: rovix.exe could not be started");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 4; }));
+    EXPECT_EQ(AccessibleRows(table)[0],
               "2026-12-15 09:00:00|request|none|none|Problem: could not be started|none");
 
-    // The log renamed to the old log (replacing the one that held the first run's start) and a
-    // new log begun.
+    // The log renamed to the old log, replacing the one that held the first run's start: that
+    // run leaves the table.
+    ASSERT_TRUE(Shows(table, "2026-12-13 02:30:00"));
     std::filesystem::rename("corvanelog.txt", "corvanelog.old.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Shows(table, "2026-12-13 02:30:00"); }));
+    // The new log, begun once the rename has been read: a file the window has never seen.
     Dir::Write("corvanelog.txt",
                Log({"2026-12-15 10:00:00  immediate run not made: The period box is empty."}));
-    EXPECT_TRUE(
-        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 4; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shows(table, "2026-12-15 10:00:00"); }));
+    // And followed as it grows.
+    AppendToLog("2026-12-15 11:00:00  request run: rovix.exe could not be started");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shows(table, "2026-12-15 11:00:00"); }));
+    EXPECT_TRUE(Shows(table, "2026-12-14 02:30:00")) << "the old log is still read";
+
     // A log that disappears leaves an empty table and says so.
     std::filesystem::remove("corvanelog.txt");
     std::filesystem::remove("corvanelog.old.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table.model()->rowCount() == 0; }));
     EXPECT_TRUE(
-        testkit::RunEventsUntil([&] { return window.Table().model()->rowCount() == 0; }, 5000));
-    EXPECT_TRUE(window.findChild<QLabel*>("summary")->text().endsWith(
-        "The run log corvanelog.txt does not exist yet: it begins with the first run."));
+        window.findChild<QLabel*>(control_name::kRunHistorySummary)
+            ->text()
+            .endsWith(
+                "The run log corvanelog.txt does not exist yet: it begins with the first run."));
 }
 
 TEST_F(RunHistoryWindowTest, OptionsRunHistoryOpensOneWindow) {
     ProgramSession controller(platform);
     MainWindow main(controller, platform);
-    QAction* action = main.findChild<QAction*>("runHistory");
+    QAction* action = main.findChild<QAction*>(control_name::kRunHistoryMenu);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->text(), "Run History");
     action->trigger();
@@ -160,13 +181,14 @@ TEST_F(RunHistoryWindowTest, OptionsRunHistoryOpensOneWindow) {
 TEST_F(RunHistoryWindowTest, EscapeClosesTheWindow) {
     ProgramSession controller(platform);
     MainWindow main(controller, platform);
-    QAction* action = main.findChild<QAction*>("runHistory");
+    QAction* action = main.findChild<QAction*>(control_name::kRunHistoryMenu);
     ASSERT_NE(action, nullptr);
     const auto press = [](QWidget* w, int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(w, &event);
     };
-    for (const char* where : {"runs", "onlyProblems", "runHistory"}) {
+    for (const char* where : {control_name::kRunHistoryTable, control_name::kOnlyProblems,
+                              control_name::kRunHistoryWindow}) {
         SCOPED_TRACE(where);
         action->trigger();
         const QList<RunHistoryWindow*> windows = main.findChildren<RunHistoryWindow*>();

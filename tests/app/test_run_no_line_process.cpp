@@ -5,13 +5,13 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTest>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/program_session.h"
 #include "platform/qt_platform.h"
-#include "support/run_events.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +41,7 @@ class NoLineProcessTest : public ::testing::Test {
     bool RunOnce(ProgramSession& controller) {
         const std::size_t ends = EndLines().size();
         controller.Launcher().RunImmediately();
-        return testkit::RunEventsUntil([&] { return EndLines().size() > ends; }, 30000);
+        return QTest::qWaitFor([&] { return EndLines().size() > ends; }, 30000);
     }
     static std::vector<std::string> EndLines() {
         const std::string log = Dir::Read("corvanelog.txt");

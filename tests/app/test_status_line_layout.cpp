@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/control_values.h"
 #include "app/main_window.h"
 #include "app/program_session.h"
 #include "platform/fake_platform.h"
@@ -118,12 +119,12 @@ TEST_F(StatusLineLayout, RunsAtTheResolutionItWasRegisteredFor) {
 TEST_F(StatusLineLayout, TheLongestLastRunTextsAreShownWhole) {
     for (const LongText& c : LongTexts()) {
         Open(c.log);
-        QLabel* last = Label("lastRun");
+        QLabel* last = Label(control_name::kLastRun);
         ASSERT_NE(last, nullptr);
         EXPECT_EQ(last->text(), controller->LastRunText());
         EXPECT_EQ(last->text().toStdString(), c.shown);
         ExpectShownWhole(last);
-        ExpectShownWhole(Label("nextRun"));
+        ExpectShownWhole(Label(control_name::kNextRun));
         EXPECT_EQ(window->minimumSize(), window->maximumSize());
     }
 }
@@ -132,11 +133,11 @@ TEST_F(StatusLineLayout, TheLongestLastRunTextsAreShownWhole) {
 // from the start.
 TEST_F(StatusLineLayout, TheWindowKeepsItsSizeForTheUsualTexts) {
     Open("");
-    EXPECT_EQ(Label("lastRun")->text(), "Last run: none yet");
+    EXPECT_EQ(Label(control_name::kLastRun)->text(), "Last run: none yet");
     const QSize empty = window->size();
     for (const LongText& c : LongTexts()) {
         Open(c.log);
-        EXPECT_EQ(window->size(), empty) << Label("lastRun")->text().toStdString();
+        EXPECT_EQ(window->size(), empty) << Label(control_name::kLastRun)->text().toStdString();
     }
 }
 
@@ -158,7 +159,7 @@ TEST_F(StatusLineLayout, AProblemToldBesideTheRunMakesTheWindowTallerWhileItStan
     controller->Scheduler().Tick(platform.Now());
     QApplication::processEvents();
     ASSERT_EQ(platform.starts.size(), 1u);
-    QLabel* last = Label("lastRun");
+    QLabel* last = Label(control_name::kLastRun);
     EXPECT_TRUE(last->text().contains("corvanelog.txt")) << last->text().toStdString();
     EXPECT_TRUE(last->text().contains("corvanewindow.txt")) << last->text().toStdString();
     ExpectShownWhole(last);

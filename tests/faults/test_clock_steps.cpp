@@ -211,6 +211,8 @@ std::size_t AnalysesOf(const std::string& day) {
 struct RestartCase {
     const char* name;
     std::function<void()> betweenRuns;  // what befalls the log while the program is stopped
+    // The note of the last window removed with it: what the log says is all there is to go by.
+    bool noteRemoved;
 };
 
 void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
@@ -218,8 +220,10 @@ void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
 class Restart : public ClockSteps, public ::testing::WithParamInterface<RestartCase> {};
 
 // The window runs; the program is stopped, and started again inside the same window and again
-// after it, with catch-up on: whatever befell the log, the window has made one analysis. The next
-// day's line begins on a line of its own.
+// after it, with catch-up on: whatever befell the log, the window has made one analysis. Where
+// the log still holds the run (kept, renamed to the old log, torn after it) the note of the last
+// window is removed too, so that the log's own reading is what keeps the window from a second
+// run; where the log is gone the note does. The next day's line begins on a line of its own.
 TEST_P(Restart, AroundTheWindowRunsItOnce) {
     SteppedProgram program;
     Dir::Write("cvrtinit.txt", testkit::SettingsText{.schedulerOn = true, .catchUp = true}.Bytes());
@@ -235,6 +239,9 @@ TEST_P(Restart, AroundTheWindowRunsItOnce) {
 
     program.Stop();
     GetParam().betweenRuns();
+    if (GetParam().noteRemoved) {
+        ASSERT_TRUE(fs::remove("corvanewindow.txt"));
+    }
     ASSERT_TRUE(program.Start("2021-02-20 02:30:02"));  // held inside the window
     program.Stop();
     ASSERT_TRUE(program.Start("2021-02-20 02:40:00"));  // after it
@@ -251,15 +258,16 @@ TEST_P(Restart, AroundTheWindowRunsItOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     LogFates, Restart,
-    ::testing::Values(RestartCase{"Kept", [] {}},
+    ::testing::Values(RestartCase{"Kept", [] {}, true},
                       RestartCase{"Rotated",
-                                  [] { fs::rename("corvanelog.txt", "corvanelog.old.txt"); }},
+                                  [] { fs::rename("corvanelog.txt", "corvanelog.old.txt"); }, true},
                       RestartCase{"TornLastLine",
                                   [] {
                                       std::string log = Dir::Read("corvanelog.txt");
                                       Dir::Write("corvanelog.txt", log + "2021-02-20 02:3");
-                                  }},
-                      RestartCase{"Removed", [] { fs::remove("corvanelog.txt"); }}),
+                                  },
+                                  true},
+                      RestartCase{"Removed", [] { fs::remove("corvanelog.txt"); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Started in a window's last second, the clock going: the window is run (or, on a machine too

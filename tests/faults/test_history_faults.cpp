@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTest>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -22,7 +23,6 @@
 #include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "support/odd_files.h"
-#include "support/run_events.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Dir = testkit::ScopedWorkDir;
-using testkit::RunEventsUntil;
 
 // Lets a reader blocked on the FIFO `path` go on after a few seconds, so that a program that
 // waits on it fails the test instead of hanging it. A program that never opens the FIFO leaves
@@ -111,7 +110,7 @@ TEST_P(HistoryFaults, RunSaysWhyAndTheNextScheduledRunStillHappens) {
         platform.SetClock(2021, 2, day, 2 * 3600 + 30 * 60 + 0.4);
         const std::size_t before = platform.starts.size();
         controller.Scheduler().Tick(platform.Now());  // the day's tick, driven by hand
-        ASSERT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return platform.starts.size() > before; }, 20000))
             << "no scheduled run on day " << day;
         EXPECT_FALSE(controller.Ended());
         platform.EndProgram(4242, false, 0);  // done before the next day's window

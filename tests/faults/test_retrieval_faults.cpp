@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,7 +20,6 @@
 #include "app/program_session.h"
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
-#include "support/run_events.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -27,7 +27,6 @@ namespace corvane {
 namespace {
 
 using Dir = testkit::ScopedWorkDir;
-using testkit::RunEventsUntil;
 
 // The test's clock and message boxes; programs are started for real.
 class RealStartPlatform : public FakePlatform {
@@ -80,7 +79,7 @@ TEST_P(MisbehavingRetrieval, NextScheduledRunStillHappens) {
         const std::size_t before = platform.starts.size();
         const std::size_t startedBefore = platform.taskIds.size();
         controller.Scheduler().Tick(platform.Now());  // the day's tick, driven by hand
-        ASSERT_TRUE(RunEventsUntil([&] { return platform.starts.size() > before; }, 3000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return platform.starts.size() > before; }, 3000))
             << "no scheduled run on day " << day;
         EXPECT_EQ(platform.taskIds.size() > startedBefore, c.starts) << "day " << day;
         EXPECT_FALSE(controller.Ended());

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "graphs/graph_load.h"
-#include "graphs/history_text.h"
 #include "graphs/plot.h"
+#include "support/correc_lines.h"
 #include "support/temp_dir.h"
 
 namespace corvane {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "graphs/graph_load.h"
-#include "graphs/history_text.h"
 #include "graphs/plot.h"
+#include "support/correc_lines.h"
 #include "support/odd_files.h"
 #include "support/temp_dir.h"
 

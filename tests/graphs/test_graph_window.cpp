@@ -30,6 +30,10 @@ namespace corvane {
 namespace {
 
 using testkit::ScopedWorkDir;
+namespace name = graph_control_name;
+
+const char* CheckBox(Series s) { return SeriesTable()[static_cast<int>(s)].checkName; }
+const char* MeanLabel(Series s) { return SeriesTable()[static_cast<int>(s)].labelName; }
 
 const std::string kMissing =
     " does not exist yet.  You must first make at least one analysis run with corvane.exe to "
@@ -81,19 +85,19 @@ TEST_F(GraphWindowTest, LoadStepFillsTheBoxesAndTakesTheUnitOfTheHistory) {
     UseHistory("fahrenheit_24h.txt");
     choices = DefaultGraphChoices();
     QPointer<GraphWindow> w = Open();
-    EXPECT_EQ(w->objectName(), "graphform");
+    EXPECT_EQ(w->objectName(), name::kWindow);
     EXPECT_EQ(w->windowTitle(), "Graphs of errors and correction factors");
     EXPECT_EQ(w->size(), QSize(955, 549));
     EXPECT_TRUE(platform.messages.empty());
-    EXPECT_EQ(Text(w, "numdays"), "180");
-    EXPECT_EQ(Text(w, "montx"), "5");
-    EXPECT_EQ(Text(w, "daytx"), "7");
-    EXPECT_EQ(Text(w, "yeartx"), "2016");
-    EXPECT_EQ(Text(w, "corpath"),
+    EXPECT_EQ(Text(w, name::kNumDays), "180");
+    EXPECT_EQ(Text(w, name::kMonth), "5");
+    EXPECT_EQ(Text(w, name::kDay), "7");
+    EXPECT_EQ(Text(w, name::kYear), "2016");
+    EXPECT_EQ(Text(w, name::kHistoryPath),
               QDir::toNativeSeparators(QDir::currentPath() + QStringLiteral("/correc.txt")));
-    EXPECT_TRUE(Child<QRadioButton>(w, "opfar")->isChecked());
-    EXPECT_FALSE(Child<QRadioButton>(w, "opcel")->isChecked());
-    EXPECT_TRUE(Child<QPushButton>(w, "Command1")->isEnabled());
+    EXPECT_TRUE(Child<QRadioButton>(w, name::kFahrenheit)->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(w, name::kCelsius)->isChecked());
+    EXPECT_TRUE(Child<QPushButton>(w, name::kPlotButton)->isEnabled());
     const bool defaults[] = {true, false, false, true, true, false, true, true, false, false};
     for (int k = 0; k < kSeriesCount; ++k) {
         QCheckBox* box = Child<QCheckBox>(w, SeriesTable()[k].checkName);
@@ -102,22 +106,23 @@ TEST_F(GraphWindowTest, LoadStepFillsTheBoxesAndTakesTheUnitOfTheHistory) {
         EXPECT_EQ(MarkPixel(w, SeriesTable()[k].checkName),
                   box->palette().color(QPalette::WindowText));
     }
-    EXPECT_EQ(Child<QLineEdit>(w, "corpath")->accessibleName(),
+    EXPECT_EQ(Child<QLineEdit>(w, name::kHistoryPath)->accessibleName(),
               "Path and name of correction record");
-    EXPECT_EQ(Child<QLineEdit>(w, "numdays")->accessibleName(), "Number of days");
-    EXPECT_EQ(Child<QLineEdit>(w, "montx")->accessibleName(), "Month");
-    EXPECT_EQ(Child<QLabel>(w, "Label6")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(Child<QLineEdit>(w, name::kNumDays)->accessibleName(), "Number of days");
+    EXPECT_EQ(Child<QLineEdit>(w, name::kMonth)->accessibleName(), "Month");
+    EXPECT_EQ(Child<QLabel>(w, name::kAxisCaptionRed)->palette().color(QPalette::WindowText),
+              QColor(255, 0, 0));
     CloseAndForget(w);
 }
 
 TEST_F(GraphWindowTest, WithoutAHistoryPlotIsDisabledAndNothingIsMarked) {
     QPointer<GraphWindow> w = Open();  // no correc.txt, choices never set
     ASSERT_EQ(platform.messages.size(), 1u);
-    EXPECT_EQ(platform.messages[0], Text(w, "corpath").toStdString() + kMissing);
-    EXPECT_FALSE(Child<QPushButton>(w, "Command1")->isEnabled());
-    EXPECT_TRUE(Child<QRadioButton>(w, "opfar")->isChecked());
-    EXPECT_EQ(Text(w, "numdays"), "");
-    EXPECT_EQ(Text(w, "daytx"), "7");
+    EXPECT_EQ(platform.messages[0], Text(w, name::kHistoryPath).toStdString() + kMissing);
+    EXPECT_FALSE(Child<QPushButton>(w, name::kPlotButton)->isEnabled());
+    EXPECT_TRUE(Child<QRadioButton>(w, name::kFahrenheit)->isChecked());
+    EXPECT_EQ(Text(w, name::kNumDays), "");
+    EXPECT_EQ(Text(w, name::kDay), "7");
     for (int k = 0; k < kSeriesCount; ++k) {
         const char* name = SeriesTable()[k].checkName;
         EXPECT_FALSE(Child<QCheckBox>(w, name)->isChecked());
@@ -129,7 +134,7 @@ TEST_F(GraphWindowTest, WithoutAHistoryPlotIsDisabledAndNothingIsMarked) {
     // A Celsius history: "Celsius" is chosen.
     UseHistory("small_history.txt");
     w = Open();
-    EXPECT_TRUE(Child<QRadioButton>(w, "opcel")->isChecked());
+    EXPECT_TRUE(Child<QRadioButton>(w, name::kCelsius)->isChecked());
     EXPECT_EQ(platform.messages.size(), 1u);
     CloseAndForget(w);
 }
@@ -138,10 +143,10 @@ TEST_F(GraphWindowTest, ExitKeepsTheChoicesAndTheCloseBoxDoesNot) {
     UseHistory("small_history.txt");
     choices = DefaultGraphChoices();
     QPointer<GraphWindow> w = Open();
-    Child<QCheckBox>(w, "chknf")->setChecked(true);
-    Child<QCheckBox>(w, "chkmae")->setChecked(false);
-    Child<QLineEdit>(w, "numdays")->setText("ninety");
-    Child<QPushButton>(w, "Command2")->click();
+    Child<QCheckBox>(w, CheckBox(Series::ForecastCount))->setChecked(true);
+    Child<QCheckBox>(w, CheckBox(Series::Mae))->setChecked(false);
+    Child<QLineEdit>(w, name::kNumDays)->setText("ninety");
+    Child<QPushButton>(w, name::kExitButton)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(choices[0], Item{std::string("ninety")});
@@ -149,17 +154,17 @@ TEST_F(GraphWindowTest, ExitKeepsTheChoicesAndTheCloseBoxDoesNot) {
     EXPECT_EQ(choices[9], Item{1.0});
 
     w = Open();
-    EXPECT_EQ(Text(w, "numdays"), "ninety");
-    EXPECT_TRUE(Child<QCheckBox>(w, "chknf")->isChecked());
-    Child<QCheckBox>(w, "chknf")->setChecked(false);
-    Child<QLineEdit>(w, "numdays")->setText("90");
+    EXPECT_EQ(Text(w, name::kNumDays), "ninety");
+    EXPECT_TRUE(Child<QCheckBox>(w, CheckBox(Series::ForecastCount))->isChecked());
+    Child<QCheckBox>(w, CheckBox(Series::ForecastCount))->setChecked(false);
+    Child<QLineEdit>(w, name::kNumDays)->setText("90");
     CloseAndForget(w);  // the close box
     EXPECT_EQ(choices[0], Item{std::string("ninety")});
     EXPECT_EQ(choices[9], Item{1.0});
 
     w = Open();
-    Child<QLineEdit>(w, "numdays")->setText("90");
-    Child<QPushButton>(w, "Command2")->click();
+    Child<QLineEdit>(w, name::kNumDays)->setText("90");
+    Child<QPushButton>(w, name::kExitButton)->click();
     EXPECT_EQ(choices[0], Item{90.0});
 }
 
@@ -168,9 +173,9 @@ TEST_F(GraphWindowTest, PlotPaintsTheKeptPictureAndFailuresLeaveIt) {
     choices = {Item{180.0}, Item{1.0}, Item{0.0}, Item{0.0}, Item{0.0}, Item{0.0},
                Item{0.0},   Item{0.0}, Item{0.0}, Item{0.0}, Item{0.0}};
     QPointer<GraphWindow> w = Open();
-    auto* pic = dynamic_cast<PlotArea*>(Child<QFrame>(w, "pic"));
+    auto* pic = dynamic_cast<PlotArea*>(Child<QFrame>(w, name::kPlotArea));
     ASSERT_NE(pic, nullptr);
-    Child<QPushButton>(w, "Command1")->click();
+    Child<QPushButton>(w, name::kPlotButton)->click();
     ASSERT_TRUE(platform.messages.empty());
     const QImage picture = pic->Picture();
     ASSERT_EQ(picture.size(), pic->contentsRect().size());
@@ -181,16 +186,16 @@ TEST_F(GraphWindowTest, PlotPaintsTheKeptPictureAndFailuresLeaveIt) {
     EXPECT_EQ(at(5000, 80), QColor(128, 128, 128));
     EXPECT_EQ(at(5000, 710), QColor(192, 192, 192));
     EXPECT_EQ(at(5000, 1000), QColor(255, 255, 255));
-    EXPECT_EQ(Child<QLabel>(w, "maelbl")->text(), " 1.25");
-    EXPECT_EQ(Child<QLabel>(w, "pulbl")->text(), "  35.0");
+    EXPECT_EQ(Child<QLabel>(w, MeanLabel(Series::Mae))->text(), " 1.25");
+    EXPECT_EQ(Child<QLabel>(w, MeanLabel(Series::NblWeight))->text(), "  35.0");
 
     // A day count that is no number: a message, the picture and the means stay.
-    Child<QLineEdit>(w, "numdays")->setText("abc");
-    Child<QPushButton>(w, "Command1")->click();
+    Child<QLineEdit>(w, name::kNumDays)->setText("abc");
+    Child<QPushButton>(w, name::kPlotButton)->click();
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0], "Please enter a value in the 'Number of days' box.");
     EXPECT_EQ(pic->Picture(), picture);
-    EXPECT_EQ(Child<QLabel>(w, "maelbl")->text(), " 1.25");
+    EXPECT_EQ(Child<QLabel>(w, MeanLabel(Series::Mae))->text(), " 1.25");
 
     // A right click offers to copy the kept picture or save it as PNG.
     QStringList offered;
@@ -233,8 +238,8 @@ TEST_F(GraphWindowTest, MeanLabelsTellScreenReadersTheirValues) {
     };
     for (const Press& press : {Press{"180", "1.25"}, Press{"15", "1.15"}, Press{"abc", "1.15"}}) {
         SCOPED_TRACE(press.days);
-        Child<QLineEdit>(w, "numdays")->setText(QString::fromLatin1(press.days));
-        Child<QPushButton>(w, "Command1")->click();
+        Child<QLineEdit>(w, name::kNumDays)->setText(QString::fromLatin1(press.days));
+        Child<QPushButton>(w, name::kPlotButton)->click();
         EXPECT_EQ(accessible(0, QAccessible::Description), press.meanAbsoluteError);
         for (int k = 0; k < kSeriesCount; ++k) {
             const QString shown = Child<QLabel>(w, SeriesTable()[k].labelName)->text();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/day_number.h"
-#include "graphs/history_text.h"
 #include "graphs/plot.h"
+#include "support/correc_lines.h"
 
 namespace corvane {
 namespace {

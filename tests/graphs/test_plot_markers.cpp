@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "graphs/history_text.h"
 #include "graphs/plot.h"
+#include "support/correc_lines.h"
 
 namespace corvane {
 namespace {

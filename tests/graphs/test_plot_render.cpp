@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graphs/history_text.h"
 #include "graphs/plot.h"
 #include "graphs/plot_render.h"
+#include "support/correc_lines.h"
 
 namespace corvane {
 namespace {

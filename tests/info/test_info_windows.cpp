@@ -18,6 +18,8 @@
 namespace corvane {
 namespace {
 
+namespace name = info_control_name;
+
 int Px(int twips) {
     return qRound(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 1440.0);
 }
@@ -42,16 +44,19 @@ struct LabelBox {
 
 TEST(AboutWindow, LabelsFontsAndBoxes) {
     AboutWindow about;
-    EXPECT_EQ(about.objectName(), "cvabout");
+    EXPECT_EQ(about.objectName(), name::kAboutWindow);
     EXPECT_EQ(about.windowTitle(), "About NUBRA Corvane");
     EXPECT_EQ(about.size(), QSize(Px(5160), Px(3390)));
     EXPECT_EQ(about.minimumSize(), about.maximumSize()) << "not resizable";
     EXPECT_TRUE(about.testAttribute(Qt::WA_DeleteOnClose));
 
     const LabelBox boxes[] = {
-        {"Label1", Box(1680, 240, 1935, 375)},  {"Label6", Box(2200, 645, 855, 255)},
-        {"Label2", Box(480, 960, 4095, 255)},   {"Label7", Box(4560, 860, 255, 255)},
-        {"Label8", Box(1000, 1240, 3135, 255)}, {"Label3", Box(360, 1680, 4575, 495)},
+        {name::kAboutTitle, Box(1680, 240, 1935, 375)},
+        {name::kAboutVersion, Box(2200, 645, 855, 255)},
+        {name::kAboutSubtitle, Box(480, 960, 4095, 255)},
+        {name::kAboutMark, Box(4560, 860, 255, 255)},
+        {name::kAboutMode, Box(1000, 1240, 3135, 255)},
+        {name::kAboutPurpose, Box(360, 1680, 4575, 495)},
     };
     for (const LabelBox& b : boxes) {
         QLabel* label = Label(about, b.name);
@@ -61,25 +66,27 @@ TEST(AboutWindow, LabelsFontsAndBoxes) {
         EXPECT_EQ(label->accessibleName(), label->text()) << b.name;
     }
 
-    QLabel* title = Label(about, "Label1");
+    QLabel* title = Label(about, name::kAboutTitle);
     EXPECT_EQ(title->text(), "Corvane-NB");
     EXPECT_TRUE(title->font().italic());
     EXPECT_DOUBLE_EQ(title->font().pointSizeF(), 14.25);
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    EXPECT_EQ(Label(about, "Label6")->text(), "Version 3.9");
-    EXPECT_EQ(Label(about, "Label2")->text(), "Learned Bias Correction Scheduler for NUBRA");
-    EXPECT_GT(Label(about, "Label2")->font().pointSizeF(),
-              Label(about, "Label8")->font().pointSizeF());
-    QLabel* mark = Label(about, "Label7");
+    EXPECT_EQ(Label(about, name::kAboutVersion)->text(), "Version 3.9");
+    EXPECT_EQ(Label(about, name::kAboutSubtitle)->text(),
+              "Learned Bias Correction Scheduler for NUBRA");
+    EXPECT_GT(Label(about, name::kAboutSubtitle)->font().pointSizeF(),
+              Label(about, name::kAboutMode)->font().pointSizeF());
+    QLabel* mark = Label(about, name::kAboutMark);
     EXPECT_EQ(mark->text(), "TM");
     EXPECT_TRUE(mark->font().bold() && mark->font().italic());
     EXPECT_EQ(mark->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    EXPECT_EQ(Label(about, "Label8")->text(), "(for use in NUBRA's professional mode only)");
-    EXPECT_EQ(Label(about, "Label3")->text(),
+    EXPECT_EQ(Label(about, name::kAboutMode)->text(),
+              "(for use in NUBRA's professional mode only)");
+    EXPECT_EQ(Label(about, name::kAboutPurpose)->text(),
               "For scheduling and controlling automated use of the Auto Select routine in "
               "NUBRA's auxilliary data retrieval program, rovix.exe.");
 
-    auto* ok = about.findChild<QPushButton*>("Command1");
+    auto* ok = about.findChild<QPushButton*>(name::kOkButton);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_EQ(ok->accessibleName(), "OK");
@@ -88,16 +95,20 @@ TEST(AboutWindow, LabelsFontsAndBoxes) {
 
 TEST(HelpWindow, ParagraphsInTheirBoxesWithTheirOwnWording) {
     HelpWindow help;
-    EXPECT_EQ(help.objectName(), "cvhelpfrm");
+    EXPECT_EQ(help.objectName(), name::kHelpWindow);
     EXPECT_EQ(help.windowTitle(), "Corvane-NB Help");
     EXPECT_EQ(help.size(), QSize(Px(8025), Px(9750)));
 
     const LabelBox boxes[] = {
-        {"Label1", Box(240, 120, 7575, 975)},   {"Label2", Box(240, 1180, 7575, 855)},
-        {"Label6", Box(240, 2030, 7575, 1095)}, {"Label3", Box(240, 3090, 7575, 1455)},
-        {"Label4", Box(240, 4560, 7575, 1215)}, {"Label9", Box(240, 5820, 7455, 1215)},
-        {"Label5", Box(240, 7080, 7695, 615)},  {"Label7", Box(240, 7780, 7575, 1095)},
-        {"Label8", Box(240, 8840, 7575, 495)},
+        {name::kHelpIntroduction, Box(240, 120, 7575, 975)},
+        {name::kHelpLeftOpen, Box(240, 1180, 7575, 855)},
+        {name::kHelpOutsideScheduler, Box(240, 2030, 7575, 1095)},
+        {name::kHelpSettings, Box(240, 3090, 7575, 1455)},
+        {name::kHelpPeriodLength, Box(240, 4560, 7575, 1215)},
+        {name::kHelpSeasonal, Box(240, 5820, 7455, 1215)},
+        {name::kHelpOncePerDay, Box(240, 7080, 7695, 615)},
+        {name::kHelpViewHistory, Box(240, 7780, 7575, 1095)},
+        {name::kHelpUseFactors, Box(240, 8840, 7575, 495)},
     };
     for (const LabelBox& b : boxes) {
         QLabel* label = Label(help, b.name);
@@ -108,18 +119,21 @@ TEST(HelpWindow, ParagraphsInTheirBoxesWithTheirOwnWording) {
     }
     // The program's own wording, typos and double blanks included.
     EXPECT_TRUE(
-        Label(help, "Label1")
+        Label(help, name::kHelpIntroduction)
             ->text()
             .startsWith(
                 "This program allows automated analysis of forecast results and determination of "
                 "learned bias correction factors for NUBRA's professional mode.  This task"));
-    EXPECT_TRUE(Label(help, "Label1")->text().contains("NUBRA's data retreival program"));
-    EXPECT_TRUE(Label(help, "Label1")->text().contains("conveniently scheduled  times"));
-    EXPECT_TRUE(Label(help, "Label3")->text().contains("covered in the analysis  are set"));
-    EXPECT_TRUE(Label(help, "Label5")->text().endsWith("helpful in determing this)."));
+    const QString introduction = Label(help, name::kHelpIntroduction)->text();
+    EXPECT_TRUE(introduction.contains("NUBRA's data retreival program"));
+    EXPECT_TRUE(introduction.contains("conveniently scheduled  times"));
     EXPECT_TRUE(
-        Label(help, "Label8")->text().endsWith("fourth tab under Preferences/Settings in NUBRA."));
-    EXPECT_EQ(Label(help, "Label6")->text(),
+        Label(help, name::kHelpSettings)->text().contains("covered in the analysis  are set"));
+    EXPECT_TRUE(Label(help, name::kHelpOncePerDay)->text().endsWith("helpful in determing this)."));
+    EXPECT_TRUE(Label(help, name::kHelpUseFactors)
+                    ->text()
+                    .endsWith("fourth tab under Preferences/Settings in NUBRA."));
+    EXPECT_EQ(Label(help, name::kHelpOutsideScheduler)->text(),
               "If you would prefer corvane.exe to remain closed most of the time, it is possible "
               "to use a third-party program, such as Task Scheduler (by Microsoft), to start "
               "corvane.exe shortly before its scheduled run.  If you have exited corvane.exe "
@@ -127,7 +141,7 @@ TEST(HelpWindow, ParagraphsInTheirBoxesWithTheirOwnWording) {
               "should have the program in the enabled state (Scheduler ON) when you exit.  You "
               "can also check the 'Close after execution' box to avoid any need for the outside "
               "scheduler to shut down corvane.exe.");
-    auto* ok = help.findChild<QPushButton*>("Command1");
+    auto* ok = help.findChild<QPushButton*>(name::kOkButton);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->geometry(), Box(3600, 9300, 855, 375));
 }
@@ -184,7 +198,7 @@ TEST(InfoWindows, ShownOnceAndOkClosesOnlyItsOwn) {
     EXPECT_LE((help->frameGeometry().center() - screen.center()).manhattanLength(), 12)
         << "centred";
 
-    help->findChild<QPushButton*>("Command1")->click();
+    help->findChild<QPushButton*>(name::kOkButton)->click();
     FlushDeletes();
     EXPECT_TRUE(help.isNull()) << "OK discards the Help window";
     ASSERT_FALSE(about.isNull());

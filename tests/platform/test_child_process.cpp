@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QThread>
 #include <optional>
 #include <string>
 
 #include "platform/child_process.h"
-#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -19,7 +19,6 @@ namespace corvane {
 namespace {
 
 using Dir = testkit::ScopedWorkDir;
-using testkit::RunEventsUntil;
 
 std::int64_t Shell(const std::string& command) {
     const SpawnResult r = SpawnProgram("/bin/sh", {"-c", command});
@@ -56,11 +55,11 @@ TEST_P(ChildWatch, ReportsExitCodeAndSignalFromTheEventLoop) {
             },
             GetParam());
         EXPECT_EQ(calls, 0) << "never called from within the call that set up the watch";
-        ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 5000)) << c.command;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 5000)) << c.command;
         EXPECT_EQ(end->task, pid);
         EXPECT_EQ(end->crashed, c.crashed) << c.command;
         EXPECT_EQ(end->code, c.code) << c.command;
-        RunEventsUntil([] { return false; }, 50);
+        QTest::qWait(50);
         EXPECT_EQ(calls, 1) << c.command;
         EXPECT_EQ(::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG), -1) << "collected";
     }
@@ -75,7 +74,7 @@ TEST_P(ChildWatch, LeavesOtherChildrenAlone) {
     bool ended = false;
     WatchChild(
         watched, [&](const ProgramEnd&) { ended = true; }, GetParam());
-    ASSERT_TRUE(RunEventsUntil([&] { return ended; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
     // The child nobody watches is still there to be collected by whoever started it.
     int status = 0;
     ASSERT_EQ(::waitpid(static_cast<pid_t>(other), &status, 0), static_cast<pid_t>(other));
@@ -86,7 +85,7 @@ TEST_P(ChildWatch, LeavesOtherChildrenAlone) {
 TEST_P(ChildWatch, AChildWithoutAHandlerIsCollected) {
     const std::int64_t pid = Shell("exit 0");
     WatchChild(pid, {}, GetParam());
-    EXPECT_TRUE(RunEventsUntil(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] { return ::waitpid(static_cast<pid_t>(pid), nullptr, WNOHANG) == -1; }, 5000))
         << "no zombie left behind";
 }

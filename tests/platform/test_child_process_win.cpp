@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTest>
 #include <QThread>
 #include <cerrno>
 #include <filesystem>
@@ -14,7 +15,6 @@
 
 #include "platform/child_process.h"
 #include "platform/qt_platform.h"
-#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Dir = testkit::ScopedWorkDir;
-using testkit::RunEventsUntil;
 
 const std::string kHelper = CORVANE_CHILD_HELPER;
 
@@ -57,11 +56,11 @@ TEST(WindowsChildWatch, ReportsExitCodesAndCrashesEvenOfProgramsThatEndedAtOnce)
             ++calls;
         });
         EXPECT_EQ(calls, 0) << "never called from within the call that set up the watch";
-        ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 10000));
         EXPECT_EQ(end->task, started.pid);
         EXPECT_EQ(end->crashed, c.crashed);
         EXPECT_EQ(end->code, c.code);
-        RunEventsUntil([] { return false; }, 50);
+        QTest::qWait(50);
         EXPECT_EQ(calls, 1);
     }
 }
@@ -106,7 +105,7 @@ TEST(WindowsSpawn, ArgumentsArriveAsGiven) {
     ASSERT_GT(started.pid, 0);
     std::optional<ProgramEnd> end;
     WatchChild(started.pid, [&](const ProgramEnd& e) { end = e; });
-    ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 10000));
     EXPECT_EQ(end->code, 0);
     std::string expected;
     for (const std::string& a : arguments) expected += a + "\n";
@@ -149,7 +148,7 @@ TEST(WindowsSpawn, RunsInAFolderNamedOutsideTheCodePage) {
     const std::int64_t task = platform.StartProgram("rovix.exe", {"args", "correc.txt", "Zoë"},
                                                     [&](const ProgramEnd& e) { end = e; });
     ASSERT_GT(task, 0) << platform.StartProblem("rovix.exe");
-    ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 10000));
     EXPECT_EQ(end->code, 0);
     EXPECT_EQ(Dir::Read("correc.txt"), "Zoë\n");
     EXPECT_TRUE(fs::is_regular_file(nubra / "correc.txt"));
@@ -171,7 +170,7 @@ TEST(WindowsSpawn, TheScriptHostRunsAScriptOfTheWorkingFolder) {
     const std::int64_t task =
         platform.StartProgram("Wscript.exe", {"probe.vbs"}, [&](const ProgramEnd& e) { end = e; });
     ASSERT_GT(task, 0) << platform.StartProblem("Wscript.exe");
-    ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 20000));
     EXPECT_EQ(end->code, 0);
     EXPECT_EQ(Dir::Read("probed.txt"), "seen");
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QThread>
 #include <chrono>
 #include <filesystem>
@@ -14,7 +15,6 @@
 
 #include "platform/fake_platform.h"
 #include "platform/qt_platform.h"
-#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -26,7 +26,6 @@
 namespace corvane {
 namespace {
 
-using testkit::RunEventsUntil;
 using testkit::ScopedWorkDir;
 
 TEST(FakePlatformClock, WeekdayFollowsTheDate) {
@@ -102,7 +101,7 @@ TEST(QtPlatformStart, TheEndOfTheProgramReachesTheHandler) {
             platform.StartProgram("rovix.exe", {}, [&](const ProgramEnd& e) { end = e; });
         ASSERT_GT(task, 0) << c.script;
         EXPECT_FALSE(end.has_value()) << "the handler waits for the event loop";
-        ASSERT_TRUE(RunEventsUntil([&] { return end.has_value(); }, 5000)) << c.script;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return end.has_value(); }, 5000)) << c.script;
         EXPECT_EQ(end->task, task);
         EXPECT_EQ(end->crashed, c.crashed) << c.script;
         EXPECT_EQ(end->code, c.code) << c.script;
@@ -123,7 +122,7 @@ TEST(QtPlatformStart, TheProgramOutlivesThisOne) {
     const pid_t task = static_cast<pid_t>(std::stoll(ScopedWorkDir::Read("started.txt")));
     EXPECT_FALSE(ScopedWorkDir::Exists("survived.txt")) << "still asleep when the helper ended";
     EXPECT_EQ(::getsid(task), task) << "in a session of its own, away from our terminal";
-    EXPECT_TRUE(RunEventsUntil([] { return ScopedWorkDir::Exists("survived.txt"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return ScopedWorkDir::Exists("survived.txt"); }, 5000));
 }
 
 TEST(QtPlatformStart, AnEntryInTheWorkingFolderThatCannotStartIsNotPassedOver) {
@@ -175,7 +174,7 @@ TEST(QtPlatformStart, AnEntryInTheWorkingFolderThatCannotStartIsNotPassedOver) {
     // no problem to tell.
     QtPlatform platform;
     EXPECT_GT(platform.StartProgram("rovix.exe", {}), 0);
-    EXPECT_TRUE(RunEventsUntil([] { return ScopedWorkDir::Exists("path-used.txt"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return ScopedWorkDir::Exists("path-used.txt"); }, 5000));
     EXPECT_EQ(platform.StartProgram("rovixkit.exe", {}), 0);
     EXPECT_EQ(platform.StartProblem("rovixkit.exe"), "");
     qputenv("PATH", oldPath);
@@ -200,13 +199,14 @@ TEST(QtPlatformPrograms, RunningMeansAliveAndOfThatName) {
     EXPECT_FALSE(platform.ProgramRunning(other, "rovix.exe"));
     EXPECT_FALSE(platform.StopProgram(other, "rovix.exe")) << "not the program named";
     EXPECT_TRUE(platform.ProgramRunning(other, "other.exe"));
-    EXPECT_TRUE(RunEventsUntil([&] { return !platform.ProgramRunning(quick, "quick.exe"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform.ProgramRunning(quick, "quick.exe"); }, 5000))
         << "an ended child is no longer running, collected or not";
     EXPECT_FALSE(platform.ProgramRunning(0, "rovix.exe"));
     EXPECT_FALSE(platform.ProgramRunning(-1, "rovix.exe"));
 
     EXPECT_TRUE(platform.StopProgram(rovix, "rovix.exe"));
-    EXPECT_TRUE(RunEventsUntil([&] { return !platform.ProgramRunning(rovix, "rovix.exe"); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !platform.ProgramRunning(rovix, "rovix.exe"); }, 5000));
     EXPECT_TRUE(platform.StopProgram(other, "other.exe"));
 }
 

@@ -5,20 +5,19 @@
 
 #include <QDir>
 #include <QString>
+#include <QTest>
 #include <atomic>
 #include <filesystem>
 #include <future>
 #include <string>
 
 #include "platform/single_instance.h"
-#include "support/run_events.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testkit::RunEventsUntil;
 using Dir = testkit::ScopedWorkDir;
 
 QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
@@ -66,17 +65,17 @@ TEST(SingleInstanceHandOver, LaterStartsAreToldOnceEachAndTheFolderPassesOnAfter
 
         // Before the holder is ready the later start waits for its answer.
         auto early = LaterStart(dir.path());
-        EXPECT_FALSE(RunEventsUntil([&] { return Done(early); }, 300));
+        EXPECT_FALSE(QTest::qWaitFor([&] { return Done(early); }, 300));
         holder.Serve([&] {
             ++told;
             return !ending;
         });
-        ASSERT_TRUE(RunEventsUntil([&] { return Done(early); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Done(early); }, 20000));
         EXPECT_EQ(early.get(), SingleInstance::Claim::Told);
         EXPECT_EQ(told, 1);
 
         auto next = LaterStart(dir.path());
-        ASSERT_TRUE(RunEventsUntil([&] { return Done(next); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Done(next); }, 20000));
         EXPECT_EQ(next.get(), SingleInstance::Claim::Told);
         EXPECT_EQ(told, 2);
 
@@ -84,10 +83,10 @@ TEST(SingleInstanceHandOver, LaterStartsAreToldOnceEachAndTheFolderPassesOnAfter
         // the holder let it go.
         ending = true;
         auto waiting = LaterStart(dir.path());
-        ASSERT_TRUE(RunEventsUntil([&] { return told >= 3; }, 20000));
-        EXPECT_FALSE(RunEventsUntil([&] { return Done(waiting); }, 200));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told >= 3; }, 20000));
+        EXPECT_FALSE(QTest::qWaitFor([&] { return Done(waiting); }, 200));
         holder.Release();
-        ASSERT_TRUE(RunEventsUntil([&] { return Done(waiting); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Done(waiting); }, 20000));
         EXPECT_EQ(waiting.get(), SingleInstance::Claim::Only);
     }
     EXPECT_FALSE(fs::exists(dir.path() / SingleInstance::kLockFileName));

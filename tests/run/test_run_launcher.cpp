@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/history_lines.h"
+#include "support/correc_lines.h"
 #include "analysis/seasonal_analysis.h"
 #include "platform/fake_platform.h"
 #include "platform/file_append.h"

@@ -13,6 +13,7 @@
 #include "run/run_scheduler.h"
 #include "runlog/run_record.h"
 #include "runlog/schedule_change_line.h"
+#include "support/schedule.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -28,11 +29,7 @@ struct Due {
 class RunSchedulerTest : public ::testing::Test {
   protected:
     RunSchedulerTest() {
-        ScheduleControls every0230;
-        every0230.hourSelected[2] = true;
-        every0230.minutesText = "30";
-        every0230.dayChecked.fill(true);
-        scheduler.SetSchedule(every0230);
+        scheduler.SetSchedule(testkit::Controls(2, "30"));
         QObject::connect(&scheduler, &RunScheduler::runDue,
                          [this](RunKind kind, const std::optional<WallTime>& window) {
                              due.push_back({kind, window});

@@ -8,6 +8,7 @@
 
 #include "core/day_number.h"
 #include "runlog/correc_snapshot.h"
+#include "support/correc_lines.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
@@ -18,12 +19,15 @@ using Kind = CorrecChange::Kind;
 
 const std::string kHeader = "  date     time       file        first   last  count\r\n";
 
-// A data line as rovix.exe writes it: an analysis of 13 Oct to 11 Dec 2026, 412 forecasts.
+// A data line of an analysis of 13 Oct to 11 Dec 2026, 412 forecasts, made on 15 December.
 std::string DataLine(int forecasts = 412) {
-    return "12/15/2026  2:44:02  AM  atlanta.nbf  " +
-           std::to_string(static_cast<int>(DayNumber(10, 13, 2026))) + "  x  " +
-           std::to_string(static_cast<int>(DayNumber(12, 11, 2026))) + "  " +
-           std::to_string(forecasts) + "  1.02  0.4  a  0.98\r\n";
+    return testkit::HistoryLine(DayNumber(10, 13, 2026), DayNumber(12, 11, 2026),
+                                {{1, "12/15/2026"},
+                                 {2, "2:44:02"},
+                                 {3, "AM"},
+                                 {4, "atlanta.nbf"},
+                                 {8, std::to_string(forecasts)}}) +
+           "\r\n";
 }
 
 const char* const kAdded = "analysis 2026-10-13 to 2026-12-11, 412 forecasts";

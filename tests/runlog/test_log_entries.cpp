@@ -10,14 +10,13 @@
 #include "core/day_number.h"
 #include "runlog/log_entries.h"
 #include "runlog/run_history.h"
+#include "support/schedule.h"
+#include "support/wall_clock.h"
 
 namespace corvane {
 namespace {
 
-WallTime At(int y, int m, int d, int h, int min, double s) {
-    return *WallTime::FromWallSeconds(DayNumber(m, d, y) * 86400.0 + 3600.0 * h + 60.0 * min + s);
-}
-WallTime At(int d, int h, int min, double s) { return At(2026, 12, d, h, min, s); }
+using testkit::At;
 
 RunPeriodInfo Period() { return {DayNumber(10, 12, 2026), DayNumber(12, 11, 2026), 60, false}; }
 
@@ -228,10 +227,7 @@ std::string HistorySays(const RunHistory& history, const WallTime& window) {
 TEST(LogEntries, StartUpAndRunHistoryAgreeOnEveryWindow) {
     // Windows at 02:30 and 14:30, every day; start-up at 20:00 on the 15th looks at the 02:30
     // and 14:30 windows of that day.
-    ScheduleControls controls;
-    controls.hourSelected[2] = controls.hourSelected[14] = true;
-    controls.minutesText = "30";
-    controls.dayChecked.fill(true);
+    const ScheduleControls controls = testkit::Controls({2, 14}, "30");
     const WallTime now = At(15, 20, 0, 0);
     const WallTime early = At(15, 2, 30, 0);
     const WallTime late = At(15, 14, 30, 0);

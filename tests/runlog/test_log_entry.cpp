@@ -8,14 +8,12 @@
 #include "core/day_number.h"
 #include "runlog/log_entries.h"
 #include "runlog/log_entry.h"
+#include "support/wall_clock.h"
 
 namespace corvane {
 namespace {
 
-WallTime At(int y, int m, int d, int h, int min, double s) {
-    const double wall = DayNumber(m, d, y) * 86400.0 + 3600.0 * h + 60.0 * min + s;
-    return *WallTime::FromWallSeconds(wall);
-}
+using testkit::At;
 
 RunPeriodInfo Period() { return {DayNumber(10, 12, 2026), DayNumber(12, 11, 2026), 60, true}; }
 
@@ -60,8 +58,9 @@ TEST(ParseLogLine, EveryLineTheLogWritesReadsBack) {
         {StartedRun(RunKind::CatchUp, start, 5, Period()), start, LogEntry::Type::RunStart},
         {catchUpFailed, catchUp.when, LogEntry::Type::RunStart},
         {FailedStart(RunKind::Immediate, start, ""), start, LogEntry::Type::RunStart},
-        {RunNotMade(RunKind::Scheduled, start, "Text1 (\"6o\") is not a number: (x) y"), start,
-         LogEntry::Type::RunStart},
+        {RunNotMade(RunKind::Scheduled, start,
+                    "The length of the analysis period (\"6o\") is not a number: (x) y"),
+         start, LogEntry::Type::RunStart},
         {exited, At(2026, 12, 15, 3, 33, 2), LogEntry::Type::RunEnd},
         {crashed, At(2026, 12, 15, 2, 30, 2), LogEntry::Type::RunEnd},
         {crashedOnWindows, At(2026, 12, 15, 2, 30, 2), LogEntry::Type::RunEnd},

@@ -5,14 +5,12 @@
 
 #include "core/day_number.h"
 #include "runlog/run_record.h"
+#include "support/wall_clock.h"
 
 namespace corvane {
 namespace {
 
-WallTime At(int y, int m, int d, int h, int min, int s) {
-    const double wall = DayNumber(m, d, y) * 86400.0 + 3600.0 * h + 60.0 * min + s;
-    return *WallTime::FromWallSeconds(wall);
-}
+using testkit::At;
 
 // 12 October to 11 December 2026, as a run on 15 December with period 60 hands it over.
 RunPeriodInfo Period(bool priorYears) {

@@ -11,41 +11,16 @@
 
 #include "core/day_number.h"
 #include "schedule/missed_windows.h"
+#include "support/schedule.h"
+#include "support/wall_clock.h"
 
 namespace corvane {
 namespace {
 
-double Wall(int y, int m, int d, int h, int min, double s) {
-    return DayNumber(m, d, y) * 86400.0 + 3600.0 * h + 60.0 * min + s;
-}
-
-ClockReading Reading(double wall) {
-    const WallTime t = *WallTime::FromWallSeconds(wall);
-    ClockReading r;
-    r.year = t.year;
-    r.month = t.month;
-    r.day = t.day;
-    r.weekday = t.weekday;
-    r.secondsOfDay = t.secondsOfDay;
-    return r;
-}
-
-ClockReading Reading(int y, int m, int d, int h, int min, double s) {
-    return Reading(Wall(y, m, d, h, min, s));
-}
-
-WallTime At(double wall) { return *WallTime::FromWallSeconds(wall); }
-
-WallTime At(int y, int m, int d, int h, int min, double s) { return At(Wall(y, m, d, h, min, s)); }
-
-// Hours selected, minutes text, checked days (Monday first; empty: all).
-ScheduleControls Controls(std::vector<int> hours, std::string minutes, std::string days = "") {
-    ScheduleControls c;
-    for (int h : hours) c.hourSelected[static_cast<std::size_t>(h)] = true;
-    c.minutesText = std::move(minutes);
-    for (std::size_t k = 0; k < 7; ++k) c.dayChecked[k] = days.empty() || days[k] == 'x';
-    return c;
-}
+using testkit::At;
+using testkit::Controls;
+using testkit::Reading;
+using testkit::Wall;
 
 std::string Texts(const std::vector<WallTime>& windows) {
     std::string text;
@@ -133,8 +108,9 @@ TEST(MissedWindows, NormalTicksMissNothing) {
 // Weeks of scheduler ticks on a clock with summer time (+1 h from 02:00 on 28 March 2027 to
 // 03:00 on 31 October 2027), the computer asleep now and then for up to 20 hours (often just
 // before the window), handlers that hold the thread for 4 s, and the aligned tick. Each tick
-// first catches up the latest window the clock stepped over (marking it in the gate), then asks
-// the gate. Every checked day then gets exactly one run, even the day whose 02:30 never came.
+// does what the scheduler's tick does: it asks the gate first, and only a tick that runs nothing
+// catches up the latest window the clock stepped over (marking it in the gate). Every checked
+// day then gets exactly one run, even the day whose 02:30 never came.
 class CatchUpSimulation {
   public:
     CatchUpSimulation(const ScheduleControls& controls, std::uint64_t seed)
@@ -151,7 +127,9 @@ class CatchUpSimulation {
         while (true) {
             const double wall = utc + Offset(utc);
             const ClockReading now = Reading(wall);
-            if (previous) {
+            if (gate_.ShouldFire(now, controls_)) {
+                ++runs_[DayNumber(now.month, now.day, now.year)];
+            } else if (previous) {
                 const std::vector<WallTime> missed =
                     MissedWindows(*previous, At(wall), controls_, &gate_);
                 if (!missed.empty()) {
@@ -161,7 +139,6 @@ class CatchUpSimulation {
                     ++catchUps_;
                 }
             }
-            if (gate_.ShouldFire(now, controls_)) ++runs_[DayNumber(now.month, now.day, now.year)];
             previous = At(wall);
             if (utc >= end) break;
 

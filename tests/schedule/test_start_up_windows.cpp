@@ -9,22 +9,14 @@
 #include "core/day_number.h"
 #include "runlog/log_entries.h"
 #include "schedule/start_up_windows.h"
+#include "support/schedule.h"
+#include "support/wall_clock.h"
 
 namespace corvane {
 namespace {
 
-WallTime At(int d, int h, int min, double s) {
-    return *WallTime::FromWallSeconds(DayNumber(12, d, 2026) * 86400.0 + 3600.0 * h + 60.0 * min +
-                                      s);
-}
-
-ScheduleControls Controls(int hour, const char* minutes) {
-    ScheduleControls c;
-    c.hourSelected[static_cast<std::size_t>(hour)] = true;
-    c.minutesText = minutes;
-    c.dayChecked.fill(true);
-    return c;
-}
+using testkit::At;
+using testkit::Controls;
 
 std::string Text(const std::optional<WallTime>& t) { return t ? TimestampText(*t) : "-"; }
 

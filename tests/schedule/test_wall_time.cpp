@@ -7,20 +7,12 @@
 
 #include "core/day_number.h"
 #include "schedule/wall_time.h"
+#include "support/wall_clock.h"
 
 namespace corvane {
 namespace {
 
-WallTime At(int y, int m, int d, double seconds) {
-    WallTime t;
-    t.year = y;
-    t.month = m;
-    t.day = d;
-    t.secondsOfDay = seconds;
-    const auto exact = WallTime::FromWallSeconds(DayNumber(m, d, y) * 86400.0);
-    t.weekday = exact ? exact->weekday : 0;
-    return t;
-}
+using testkit::At;
 
 TEST(WallTime, WallSecondsRoundTripAcrossMonthsYearsAndLeapDays) {
     struct Case {
@@ -60,11 +52,11 @@ TEST(WallTime, TextsForTheLogAndTheWindow) {
         const char* display;
     };
     const Case cases[] = {
-        {At(2026, 12, 15, 9000.0), "2026-12-15 02:30:00", "Tue 15 Dec 2026 02:30:00"},
-        {At(2026, 12, 15, 9000.99), "2026-12-15 02:30:00", "Tue 15 Dec 2026 02:30:00"},
-        {At(2000, 1, 1, 86399.99), "2000-01-01 23:59:59", "Sat 1 Jan 2000 23:59:59"},
-        {At(2027, 3, 7, 45296), "2027-03-07 12:34:56", "Sun 7 Mar 2027 12:34:56"},
-        {At(2016, 2, 29, 0.0), "2016-02-29 00:00:00", "Mon 29 Feb 2016 00:00:00"},
+        {At(2026, 12, 15, 0, 0, 9000.0), "2026-12-15 02:30:00", "Tue 15 Dec 2026 02:30:00"},
+        {At(2026, 12, 15, 0, 0, 9000.99), "2026-12-15 02:30:00", "Tue 15 Dec 2026 02:30:00"},
+        {At(2000, 1, 1, 0, 0, 86399.99), "2000-01-01 23:59:59", "Sat 1 Jan 2000 23:59:59"},
+        {At(2027, 3, 7, 0, 0, 45296), "2027-03-07 12:34:56", "Sun 7 Mar 2027 12:34:56"},
+        {At(2016, 2, 29, 0, 0, 0.0), "2016-02-29 00:00:00", "Mon 29 Feb 2016 00:00:00"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TimestampText(c.t), c.timestamp);
@@ -74,7 +66,7 @@ TEST(WallTime, TextsForTheLogAndTheWindow) {
         EXPECT_EQ(TimestampText(*back), c.timestamp);
         EXPECT_EQ(back->weekday, c.t.weekday) << c.timestamp;
     }
-    EXPECT_EQ(TimeText(At(2026, 12, 15, 3723.4)), "01:02:03");
+    EXPECT_EQ(TimeText(At(2026, 12, 15, 0, 0, 3723.4)), "01:02:03");
 }
 
 TEST(WallTime, ReadersRefuseWhatIsNotExactlyATimestamp) {
