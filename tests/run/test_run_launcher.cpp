@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "support/correc_lines.h"
 #include "analysis/seasonal_analysis.h"
 #include "platform/fake_platform.h"
 #include "platform/file_append.h"
 #include "run/run_journal.h"
 #include "run/run_launcher.h"
 #include "run/run_settings.h"
+#include "support/correc_lines.h"
 #include "support/temp_dir.h"
 
 namespace corvane {
