@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/numbers.h"
 #include "run/file_text.h"
 
 namespace corvane {
@@ -53,8 +54,8 @@ void RunSettings::TakeClock(const ClockReading& now) {
 
 ScheduleControls RunSettings::Schedule() const {
     ScheduleControls schedule;
-    for (int h = 0; h < 24; ++h) schedule.hourSelected[h] = controls_.hour == h;
-    schedule.minutesText = controls_.minutesText.toStdString();
+    schedule.hour = controls_.hour;
+    schedule.minutes = LeadingNumber(controls_.minutesText.toStdString());
     for (int d = 0; d < 7; ++d) schedule.dayChecked[d] = controls_.dayChecked[d];
     return schedule;
 }

@@ -22,19 +22,10 @@ std::optional<DailySchedule> ParseDaily(std::string_view text) {
     DailySchedule schedule;
     const std::size_t comma = text.find(", ");
     if (comma == std::string_view::npos) return std::nullopt;
-    std::string_view times = text.substr(0, comma);
+    const std::string_view time = text.substr(0, comma);
     std::string_view days = text.substr(comma + 2);
-    if (times != kNoTime) {
-        for (;;) {
-            const std::optional<double> second = ParseTimeOfDay(times.substr(0, 8));
-            if (!second || (!schedule.seconds.empty() && *second <= schedule.seconds.back())) {
-                return std::nullopt;
-            }
-            schedule.seconds.push_back(*second);
-            times.remove_prefix(std::min<std::size_t>(8, times.size()));
-            if (times.empty()) break;
-            if (!Take(times, " and ")) return std::nullopt;
-        }
+    if (time != kNoTime) {
+        if (time.size() != 8 || !(schedule.second = ParseTimeOfDay(time))) return std::nullopt;
     }
     if (days == kEveryDay) {
         schedule.days.fill(true);
@@ -59,13 +50,12 @@ std::optional<DailySchedule> ParseDaily(std::string_view text) {
 }  // namespace
 
 std::string DailyScheduleText(const DailySchedule& schedule) {
-    std::string text;
-    for (const double second : schedule.seconds) {
+    std::string text(kNoTime);
+    if (schedule.second) {
         WallTime t;
-        t.secondsOfDay = second;
-        text += (text.empty() ? "" : " and ") + TimeText(t);
+        t.secondsOfDay = *schedule.second;
+        text = TimeText(t);
     }
-    if (text.empty()) text = kNoTime;
     text += ", ";
     const auto checked = std::count(schedule.days.begin(), schedule.days.end(), true);
     if (checked == 7) return text + std::string(kEveryDay);

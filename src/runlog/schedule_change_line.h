@@ -13,7 +13,7 @@ namespace corvane {
 
 // The whole line, stamped `at`.
 std::string ScheduleChangeLine(const ScheduleChange& change, const WallTime& at);
-// "02:30:00, every day", "02:30:00 and 20:30:00, Mon Fri", "no time of day, no day".
+// "02:30:00, every day", "20:30:00, Mon Fri", "no time of day, no day".
 std::string DailyScheduleText(const DailySchedule& schedule);
 // What follows a line's stamp and its two blanks, read back; empty when it is no such line.
 std::optional<ScheduleChange> ParseScheduleChange(std::string_view body);

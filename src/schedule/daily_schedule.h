@@ -1,9 +1,10 @@
 #pragma once
-// A schedule as it decides when windows fall: the times of day its windows open and its
-// weekdays. Two sets of controls that open the same windows are the same schedule (the minutes
-// "30" and "30.0"), so a change of the text alone is no change of the schedule.
+// A schedule as it decides when windows fall: the time of day its windows open and its weekdays.
+// Two sets of controls that open the same windows are the same schedule (02:00 with 30 minutes
+// and 01:00 with 90), so only a change of the windows is a change of the schedule.
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "schedule/fire_rule.h"
@@ -11,9 +12,9 @@
 namespace corvane {
 
 struct DailySchedule {
-    // The seconds of the day (S, whole seconds) at which windows open, earliest first; empty
-    // when the hour and minutes give no time of day.
-    std::vector<double> seconds;
+    // The second of the day (S, whole seconds) at which the windows open; none when the hour
+    // and minutes give no time of day.
+    std::optional<double> second;
     std::array<bool, 7> days{};  // Monday first
     friend bool operator==(const DailySchedule&, const DailySchedule&) = default;
 };

@@ -3,22 +3,23 @@
 // minutes, on a checked weekday, once per window.
 #include <array>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "core/clock_reading.h"
 
 namespace corvane {
 
-// The main window's scheduling controls as the tick sees them.
+// The schedule as the user sets it in the main window: the hour, the minutes after it and the
+// checked weekdays.
 struct ScheduleControls {
-    std::array<bool, 24> hourSelected{};  // hropt(0..23)
-    std::string minutesText;              // text of minaft
-    std::array<bool, 7> dayChecked{};     // dayopt(0) = Monday ... dayopt(6) = Sunday
-};
+    int hour = 0;                      // hropt: 0 to 23
+    double minutes = 0.0;              // minaft: the leading numeric part of its text
+    std::array<bool, 7> dayChecked{};  // dayopt(0) = Monday ... dayopt(6) = Sunday
 
-// S = 3600 * hour + 60 * M, M the leading numeric part of the minutes text.
-double ScheduledSecond(int hour, std::string_view minutesText);
+    // S = 3600 * hour + 60 * minutes: the second of the day the window opens. A window opens
+    // only when S lies within the day (0 <= S < 86400); any other S, or one that is not finite,
+    // opens none.
+    double Second() const { return 3600.0 * hour + 60.0 * minutes; }
+};
 
 // The rule: a tick starts a run when some selected hour's window [S, S + 3) holds the clock
 // reading and the weekday's box is checked, and that window has not fired yet. The gate keeps
@@ -41,8 +42,6 @@ class FireGate {
     void MarkFired(int year, int month, int day, double second);
     // (implementation-private memory follows)
   private:
-    double Minutes(const std::string& minutesText);
-
     struct Key {
         int year = 0, month = 0, day = 0;
         double second = -1;
@@ -50,11 +49,6 @@ class FireGate {
     };
     std::array<Key, 8> fired_{};
     std::size_t next_ = 0;
-    // The minutes text last read and its value, so that a tick reads the text only when it
-    // changed.
-    std::string minutesText_;
-    double minutes_ = 0.0;
-    bool minutesRead_ = false;
 };
 
 }  // namespace corvane

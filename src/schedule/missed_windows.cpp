@@ -12,23 +12,18 @@ namespace {
 
 constexpr int kDaysAhead = 8;
 
-// Calls visit(start, openEnd) for every window of the day `dayNumber`, if its weekday is
-// checked: start is the window's date with S as its seconds, openEnd the wall seconds at which
-// it closes (at midnight for a window that would reach past it).
+// Calls visit(start, openEnd) for the window of the day `dayNumber`, if its weekday is checked
+// and it opens within the day: start is the window's date with S as its seconds, openEnd the
+// wall seconds at which it closes (at midnight for a window that would reach past it).
 template <typename Visit>
 void ForEachWindowOfDay(double dayNumber, const ScheduleControls& controls, Visit visit) {
     const std::optional<WallTime> day = WallTime::FromWallSeconds(dayNumber * kSecondsPerDay);
     if (!day || !controls.dayChecked[static_cast<std::size_t>(day->weekday - 1)]) return;
-    for (int h = 0; h < 24; ++h) {
-        if (!controls.hourSelected[static_cast<std::size_t>(h)]) continue;
-        const double second = ScheduledSecond(h, controls.minutesText);
-        if (!(second >= 0.0 && second < kSecondsPerDay)) continue;  // also NaN
-        WallTime start = *day;
-        start.secondsOfDay = second;
-        const double openEnd =
-            dayNumber * kSecondsPerDay + std::min(second + kWindowSeconds, kSecondsPerDay);
-        visit(start, openEnd);
-    }
+    const double second = controls.Second();
+    if (!(second >= 0.0 && second < kSecondsPerDay)) return;  // also NaN
+    WallTime start = *day;
+    start.secondsOfDay = second;
+    visit(start, dayNumber * kSecondsPerDay + std::min(second + kWindowSeconds, kSecondsPerDay));
 }
 
 bool AnyDayChecked(const ScheduleControls& controls) {

@@ -182,8 +182,8 @@ TEST_F(RunSchedulerTest, AJumpOwesEveryWindowAndTheDayOneRun) {
         SCOPED_TRACE(c.name);
         RunScheduler scheduler(platform);
         ScheduleControls every0230;
-        every0230.hourSelected[2] = true;
-        every0230.minutesText = "30";
+        every0230.hour = 2;
+        every0230.minutes = 30;
         every0230.dayChecked.fill(true);
         scheduler.SetSchedule(every0230);
         scheduler.SetCatchUp(c.catchUp);
@@ -228,17 +228,18 @@ TEST_F(RunSchedulerTest, AScheduleChangeIsToldOnceItHolds) {
                           ")");
     });
     ScheduleControls schedule;
-    schedule.hourSelected[2] = true;
+    schedule.hour = 2;
     schedule.dayChecked.fill(true);
     scheduler.Switch(true);
     TickAt(20, 3600);
     EXPECT_TRUE(changes.empty());
-    schedule.minutesText = "4";  // typed "45" within one tick
+    schedule.minutes = 4;  // typed "45" within one tick
     scheduler.SetSchedule(schedule);
-    schedule.minutesText = "45";
+    schedule.minutes = 45;
     scheduler.SetSchedule(schedule);
     TickAt(20, 3601);
-    schedule.minutesText = "45.0";
+    schedule.hour = 1;  // the same window: 01:00 and 105 minutes
+    schedule.minutes = 105;
     scheduler.SetSchedule(schedule);
     TickAt(20, 3602);
     ASSERT_EQ(changes.size(), 1u);
@@ -255,7 +256,7 @@ TEST_F(RunSchedulerTest, AScheduleChangeIsToldOnceItHolds) {
 
     // Start-up: the log last named 03:00.
     ScheduleControls three;
-    three.hourSelected[3] = true;
+    three.hour = 3;
     three.dayChecked.fill(true);
     scheduler.SetLoggedSchedule(DailyOf(three));
     platform.SetClock(2021, 2, 21, 3600);

@@ -10,6 +10,7 @@
 #include "core/day_number.h"
 #include "runlog/log_entries.h"
 #include "runlog/run_history.h"
+#include "runlog/schedule_change_line.h"
 #include "support/schedule.h"
 #include "support/wall_clock.h"
 
@@ -225,15 +226,20 @@ std::string HistorySays(const RunHistory& history, const WallTime& window) {
 }
 
 TEST(LogEntries, StartUpAndRunHistoryAgreeOnEveryWindow) {
-    // Windows at 02:30 and 14:30, every day; start-up at 20:00 on the 15th looks at the 02:30
-    // and 14:30 windows of that day.
-    const ScheduleControls controls = testkit::Controls({2, 14}, "30");
+    // The window was at 02:30 every day until 12:00 on the 15th, at 14:30 since (the log's
+    // schedule changed line says so); start-up at 20:00 on the 15th looks at the 02:30 and 14:30
+    // windows of that day.
+    const ScheduleControls controls = testkit::Controls(14, "30");
+    const std::string changed =
+        ScheduleChangeLine({DailyOf(controls), DailyOf(testkit::Controls(2, "30"))},
+                           At(15, 12, 0, 0)) +
+        "\r\n";
     const WallTime now = At(15, 20, 0, 0);
     const WallTime early = At(15, 2, 30, 0);
     const WallTime late = At(15, 14, 30, 0);
-    const std::string yesterday = Started(RunKind::Scheduled, At(14, 14, 30, 0), 6) + "\r\n";
+    const std::string yesterday = Started(RunKind::Scheduled, At(14, 2, 30, 0), 6) + "\r\n";
     const std::string ranEarly = Started(RunKind::Scheduled, early, 7);
-    RunRecord span = MissedWindowSpan(At(14, 14, 30, 0), late, 3, std::nullopt);
+    RunRecord span = MissedWindowSpan(early, late, 2, std::nullopt);
 
     struct Case {
         const char* name;
@@ -243,20 +249,23 @@ TEST(LogEntries, StartUpAndRunHistoryAgreeOnEveryWindow) {
     };
     const Case cases[] = {
         {"both windows ran",
-         yesterday + ranEarly + "\r\n" + Finished(early, 7, 60) + "\r\n" +
+         yesterday + ranEarly + "\r\n" + Finished(early, 7, 60) + "\r\n" + changed +
              Started(RunKind::Scheduled, late, 8) + "\r\n",
          "ran", "ran"},
-        {"a run line glued onto a torn line", yesterday + "2026-12-15 02:3" + ranEarly + "\r\n",
-         "ran", "unrecorded"},
+        {"a run line glued onto a torn line",
+         yesterday + "2026-12-15 02:3" + ranEarly + "\r\n" + changed, "ran", "unrecorded"},
         {"a run line stamped two seconds into its window",
-         yesterday + Started(RunKind::Scheduled, At(15, 2, 30, 2.9), 7) + "\r\n", "ran",
+         yesterday + Started(RunKind::Scheduled, At(15, 2, 30, 2.9), 7) + "\r\n" + changed, "ran",
          "unrecorded"},
         {"a run line stamped after its window",
-         yesterday + Started(RunKind::Scheduled, At(15, 2, 30, 3), 7) + "\r\n", "unrecorded",
-         "unrecorded"},
-        {"CR line ends", yesterday + ranEarly + "\r" + Finished(early, 7, 60) + "\r", "ran",
-         "unrecorded"},
-        {"a span of missed windows", yesterday + LogLine(span, now) + "\r\n", "missed", "missed"},
+         yesterday + Started(RunKind::Scheduled, At(15, 2, 30, 3), 7) + "\r\n" + changed,
+         "unrecorded", "unrecorded"},
+        {"CR line ends",
+         yesterday + ranEarly + "\r" + Finished(early, 7, 60) + "\r" +
+             changed.substr(0, changed.size() - 1),
+         "ran", "unrecorded"},
+        {"a span of missed windows", yesterday + changed + LogLine(span, now) + "\r\n", "missed",
+         "missed"},
         {"a missed window and its catch-up run",
          yesterday + LogLine(MissedWindow(early, std::nullopt), At(15, 8, 0, 0)) + "\r\n" +
              [&] {
@@ -264,12 +273,12 @@ TEST(LogEntries, StartUpAndRunHistoryAgreeOnEveryWindow) {
                  catchUp.window = early;
                  return LogLine(catchUp, catchUp.when);
              }() +
-             "\r\n",
+             "\r\n" + changed,
          "ran", "unrecorded"},
         {"garbage around a run line",
          yesterday + "\x01\xff garbage\r\n2026-12-15 02:30:00  scheduled run sta\r\n" +
              "2026-12-15 14:30:00  scheduled run started: period soon\r\n" + ranEarly +
-             "\n\x7f\r\n",
+             "\n\x7f\r\n" + changed,
          "ran", "unrecorded"},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "runlog/log_entry.h"
 #include "runlog/schedule_change_line.h"
 #include "schedule/start_up_windows.h"
+#include "support/schedule.h"
 
 namespace corvane {
 namespace {
@@ -19,13 +20,8 @@ WallTime At(int d, int h, int min, double s) {
                                       s);
 }
 
-ScheduleControls Controls(std::initializer_list<int> hours, const char* minutes,
-                          const char* days = "xxxxxxx") {
-    ScheduleControls c;
-    for (int h : hours) c.hourSelected[static_cast<std::size_t>(h)] = true;
-    c.minutesText = minutes;
-    for (std::size_t d = 0; d < 7; ++d) c.dayChecked[d] = days[d] == 'x';
-    return c;
+ScheduleControls Controls(int hour, const char* minutes, const char* days = "xxxxxxx") {
+    return testkit::Controls(hour, minutes, days);
 }
 
 TEST(ScheduleChangeLine, WrittenAndReadBack) {
@@ -34,14 +30,13 @@ TEST(ScheduleChangeLine, WrittenAndReadBack) {
         const char* text;
     };
     const Case cases[] = {
-        {Controls({2}, "30"), Controls({3}, "0"),
+        {Controls(2, "30"), Controls(3, "0"),
          "schedule changed: 02:30:00, every day (was 03:00:00, every day)"},
-        {Controls({2, 20}, "30", "xxxxx.."), Controls({2}, "30"),
-         "schedule changed: 02:30:00 and 20:30:00, Mon Tue Wed Thu Fri (was 02:30:00, every "
-         "day)"},
-        {Controls({23}, "75"), Controls({2}, "30.5", "......x"),
+        {Controls(20, "30", "xxxxx.."), Controls(2, "30"),
+         "schedule changed: 20:30:00, Mon Tue Wed Thu Fri (was 02:30:00, every day)"},
+        {Controls(23, "75"), Controls(2, "30.5", "......x"),
          "schedule changed: no time of day, every day (was 02:30:30, Sun)"},
-        {Controls({20}, "150", "......."), Controls({0}, "abc", "x.x.x.x"),
+        {Controls(20, "150", "......."), Controls(0, "abc", "x.x.x.x"),
          "schedule changed: 22:30:00, no day (was 00:00:00, Mon Wed Fri Sun)"},
     };
     for (const Case& c : cases) {
@@ -64,6 +59,7 @@ TEST(ScheduleChangeLine, WrittenAndReadBack) {
              "2026-12-15 10:00:00  schedule changed: 02:30:00, Fri Mon (was 03:00:00, every day)",
              "2026-12-15 10:00:00  schedule changed: 02:30:00 and 01:00:00, every day (was "
              "03:00:00, every day)",
+             "2026-12-15 10:00:00  schedule changed: 2:30:00, every day (was 03:00:00, every day)",
              "2026-12-15 10:00:00  schedule changed: 02:30:00, every day (was 03:00:00, Mon Tue "
              "Wed Thu Fri Sat Sun)",
          }) {
@@ -75,22 +71,22 @@ TEST(ScheduleChangeLine, WrittenAndReadBack) {
 // program started again at 11:00: 02:30 of that day never was a window, so nothing is owed;
 // windows before the first change line are judged by the schedule it replaced.
 TEST(ScheduleChangeLine, StartUpOwesOnlyWindowsOfTheScheduleThenInForce) {
-    const ScheduleChange change{DailyOf(Controls({2}, "30")), DailyOf(Controls({3}, "0"))};
+    const ScheduleChange change{DailyOf(Controls(2, "30")), DailyOf(Controls(3, "0"))};
     const std::string ran03 =
         "2026-12-15 03:00:00  scheduled run started: period 2026-10-13 to 2026-12-12 (60 days), "
         "prior years no, task 8\r\n";
     const std::string log = ran03 + ScheduleChangeLine(change, At(15, 10, 0, 0)) + "\r\n";
     const StartUpWindows owed =
-        WindowsAtStartUp(At(15, 11, 0, 0), Controls({2}, "30"), WindowsInLog(log), std::nullopt);
+        WindowsAtStartUp(At(15, 11, 0, 0), Controls(2, "30"), WindowsInLog(log), std::nullopt);
     EXPECT_TRUE(owed.unrecorded.empty());
     EXPECT_FALSE(owed.latestWithoutRun.has_value());
     // Without the line, the window of the schedule now would be taken as missed.
     const StartUpWindows judgedByNow =
-        WindowsAtStartUp(At(15, 11, 0, 0), Controls({2}, "30"), WindowsInLog(ran03), std::nullopt);
+        WindowsAtStartUp(At(15, 11, 0, 0), Controls(2, "30"), WindowsInLog(ran03), std::nullopt);
     ASSERT_EQ(judgedByNow.unrecorded.size(), 1u);
     // The next day, 02:30 is owed: the change holds from 10:00 on.
     const StartUpWindows nextDay =
-        WindowsAtStartUp(At(16, 8, 0, 0), Controls({2}, "30"), WindowsInLog(log), std::nullopt);
+        WindowsAtStartUp(At(16, 8, 0, 0), Controls(2, "30"), WindowsInLog(log), std::nullopt);
     ASSERT_EQ(nextDay.unrecorded.size(), 1u);
     EXPECT_EQ(TimestampText(nextDay.unrecorded[0]), "2026-12-16 02:30:00");
     // Closed for days after the change: the span counts the windows of both schedules.
@@ -99,7 +95,7 @@ TEST(ScheduleChangeLine, StartUpOwesOnlyWindowsOfTheScheduleThenInForce) {
         "prior years no, task 3\r\n" +
         ScheduleChangeLine(change, At(10, 10, 0, 0)) + "\r\n";
     const StartUpWindows closed =
-        WindowsAtStartUp(At(15, 8, 0, 0), Controls({2}, "30"), WindowsInLog(longAgo), std::nullopt);
+        WindowsAtStartUp(At(15, 8, 0, 0), Controls(2, "30"), WindowsInLog(longAgo), std::nullopt);
     EXPECT_EQ(closed.earlier.count, 4);
     EXPECT_EQ(TimestampText(closed.earlier.first), "2026-12-11 02:30:00");
 }

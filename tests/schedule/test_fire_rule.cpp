@@ -19,6 +19,9 @@ using testkit::SecondsOfDay;
 // 16 March 2027, a Tuesday, and the day after.
 constexpr int kYear = 2027, kMonth = 3, kTuesday = 16, kWednesday = 17;
 
+// S as the program reads the window's boxes: the hour and the minutes text's leading number.
+double ScheduledSecond(int hour, const char* minutes) { return Controls(hour, minutes).Second(); }
+
 // Whether a gate that has not fired yet starts a run on this tick.
 bool FirstTickFires(const ClockReading& now, const ScheduleControls& controls) {
     FireGate gate;

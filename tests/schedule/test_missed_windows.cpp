@@ -36,7 +36,7 @@ TEST(MissedWindows, StepsOverWindows) {
         ScheduleControls controls;
         const char* missed;
     };
-    const ScheduleControls daily = Controls({2}, "30");
+    const ScheduleControls daily = Controls(2, "30");
     const Case cases[] = {
         {"jump across the window", At(2026, 12, 15, 2, 29, 58), At(2026, 12, 15, 2, 40, 0), daily,
          "2026-12-15 02:30:00"},
@@ -48,31 +48,29 @@ TEST(MissedWindows, StepsOverWindows) {
          At(2026, 12, 15, 2, 30, 2.9), daily, ""},
         {"the previous tick was inside the window", At(2026, 12, 15, 2, 30, 0),
          At(2026, 12, 15, 2, 40, 0), daily, ""},
-        {"two windows, latest last", At(2026, 12, 14, 19, 0, 0), At(2026, 12, 15, 3, 0, 0),
-         Controls({2, 20}, "30"), "2026-12-14 20:30:00, 2026-12-15 02:30:00"},
         {"backward step", At(2026, 12, 15, 2, 40, 0), At(2026, 12, 15, 2, 0, 0), daily, ""},
         {"across midnight, window after it", At(2026, 12, 14, 23, 59, 0),
-         At(2026, 12, 15, 0, 30, 0), Controls({0}, "10"), "2026-12-15 00:10:00"},
+         At(2026, 12, 15, 0, 30, 0), Controls(0, "10"), "2026-12-15 00:10:00"},
         {"across midnight, window before it", At(2026, 12, 14, 23, 0, 0),
-         At(2026, 12, 15, 0, 10, 0), Controls({23}, "30"), "2026-12-14 23:30:00"},
-        {"across the year", At(2026, 12, 31, 22, 0, 0), At(2027, 1, 1, 8, 0, 0),
-         Controls({2}, "75"), "2027-01-01 03:15:00"},
+         At(2026, 12, 15, 0, 10, 0), Controls(23, "30"), "2026-12-14 23:30:00"},
+        {"across the year", At(2026, 12, 31, 22, 0, 0), At(2027, 1, 1, 8, 0, 0), Controls(2, "75"),
+         "2027-01-01 03:15:00"},
         {"more than a day: only the last 24 h", At(2026, 12, 10, 10, 0, 0),
          At(2026, 12, 15, 3, 0, 0), daily, "2026-12-15 02:30:00"},
         {"more than a day, window of the day before", At(2026, 12, 10, 10, 0, 0),
-         At(2026, 12, 15, 3, 0, 0), Controls({4}, "30"), "2026-12-14 04:30:00"},
+         At(2026, 12, 15, 3, 0, 0), Controls(4, "30"), "2026-12-14 04:30:00"},
         {"exactly 24 h back is dropped", At(2026, 12, 10, 10, 0, 0), At(2026, 12, 15, 2, 30, 0),
-         Controls({2}, "30"), ""},
+         Controls(2, "30"), ""},
         {"unchecked day", At(2026, 12, 15, 2, 29, 58), At(2026, 12, 15, 2, 40, 0),
-         Controls({2}, "30", "x.xxxxx"), ""},
-        {"only windows of checked days", At(2026, 12, 14, 3, 0, 0), At(2026, 12, 15, 2, 40, 0),
-         Controls({2, 20}, "30", ".x....."), "2026-12-15 02:30:00"},
+         Controls(2, "30", "x.xxxxx"), ""},
+        {"a checked day", At(2026, 12, 15, 1, 0, 0), At(2026, 12, 15, 2, 40, 0),
+         Controls(2, "30", ".x....."), "2026-12-15 02:30:00"},
         {"minutes 30.5", At(2026, 12, 15, 2, 30, 10), At(2026, 12, 15, 2, 31, 0),
-         Controls({2}, "30.5"), "2026-12-15 02:30:30"},
+         Controls(2, "30.5"), "2026-12-15 02:30:30"},
         {"minutes that open no window", At(2026, 12, 15, 0, 0, 0), At(2026, 12, 15, 23, 0, 0),
-         Controls({2}, "1e999"), ""},
+         Controls(2, "1e999"), ""},
         {"negative minutes", At(2026, 12, 15, 23, 0, 0), At(2026, 12, 16, 1, 0, 0),
-         Controls({0}, "-10"), ""},
+         Controls(0, "-10"), ""},
         // Summer time begins (Europe, 28 March 2027): the wall clock goes from 01:59:59 to
         // 03:00:00 and 02:30 never comes.
         {"spring forward skips the window", At(2027, 3, 28, 1, 59, 59), At(2027, 3, 28, 3, 0, 0),
@@ -88,8 +86,8 @@ TEST(MissedWindows, StepsOverWindows) {
 TEST(MissedWindows, NormalTicksMissNothing) {
     // A day and a half of ticks 0.9 to 1.4 s apart with windows at 02:30, just before midnight
     // (cut short to 0.6 s) and just after it.
-    const ScheduleControls controls[] = {Controls({2}, "30"), Controls({23}, "59.99"),
-                                         Controls({0}, "0")};
+    const ScheduleControls controls[] = {Controls(2, "30"), Controls(23, "59.99"),
+                                         Controls(0, "0")};
     std::uint64_t state = 7;
     for (const ScheduleControls& c : controls) {
         double wall = Wall(2026, 12, 14, 0, 0, 0.3);
@@ -99,7 +97,7 @@ TEST(MissedWindows, NormalTicksMissNothing) {
             wall += 0.9 + 0.5 * static_cast<double>(state >> 11) * 0x1.0p-53;
             const WallTime current = At(wall);
             ASSERT_TRUE(MissedWindows(previous, current, c).empty())
-                << c.minutesText << " at " << TimestampText(current);
+                << c.minutes << " at " << TimestampText(current);
             previous = current;
         }
     }
@@ -108,9 +106,11 @@ TEST(MissedWindows, NormalTicksMissNothing) {
 // Weeks of scheduler ticks on a clock with summer time (+1 h from 02:00 on 28 March 2027 to
 // 03:00 on 31 October 2027), the computer asleep now and then for up to 20 hours (often just
 // before the window), handlers that hold the thread for 4 s, and the aligned tick. Each tick
-// does what the scheduler's tick does: it asks the gate first, and only a tick that runs nothing
-// catches up the latest window the clock stepped over (marking it in the gate). Every checked
-// day then gets exactly one run, even the day whose 02:30 never came.
+// does what the scheduler's tick does, in its order: it asks the gate, then accounts for the
+// windows the clock stepped over (the latest is made up for by the run of the window the tick
+// fires, else by a catch-up run at once), then runs the window it fires, unless a catch-up run
+// for a window of the day before was made earlier that day. Every checked day's window then has
+// exactly one run or stand-in, even the day whose 02:30 never came, and no day has two analyses.
 class CatchUpSimulation {
   public:
     CatchUpSimulation(const ScheduleControls& controls, std::uint64_t seed)
@@ -119,27 +119,38 @@ class CatchUpSimulation {
     // Runs from local midnight of the first day until the first tick a minute after midnight
     // after the last day.
     void Run(double firstDay, double lastDay) {
-        const double start = ScheduledSecond(HourOf(controls_), controls_.minutesText);
+        const double start = controls_.Second();
         double utc = ToUtc(firstDay * 86400.0 + 0.5);
         const double end = ToUtc((lastDay + 1) * 86400.0 + 60.0);
         std::optional<WallTime> previous;
+        std::optional<WallTime> standing;  // a catch-up made today for the day before's window
         double aligned = kNever;
         while (true) {
             const double wall = utc + Offset(utc);
             const ClockReading now = Reading(wall);
-            if (gate_.ShouldFire(now, controls_)) {
-                ++runs_[DayNumber(now.month, now.day, now.year)];
-            } else if (previous) {
+            const WallTime at = At(wall);
+            const bool fires = gate_.ShouldFire(now, controls_);
+            if (previous) {
                 const std::vector<WallTime> missed =
-                    MissedWindows(*previous, At(wall), controls_, &gate_);
+                    MissedWindows(*previous, at, controls_, &gate_);
                 if (!missed.empty()) {
                     const WallTime& w = missed.back();
                     gate_.MarkFired(w.year, w.month, w.day, w.secondsOfDay);
-                    ++runs_[w.DayNumber()];
-                    ++catchUps_;
+                    ++madeUp_[w.DayNumber()];
+                    if (!fires) {
+                        ++catchUps_;
+                        ++analyses_[at.DayNumber()];
+                        standing.reset();
+                        if (!SameDate(w, at)) standing = at;
+                    }
                 }
             }
-            previous = At(wall);
+            if (fires) {
+                ++madeUp_[at.DayNumber()];
+                if (!(standing && SameDate(*standing, at))) ++analyses_[at.DayNumber()];
+                standing.reset();
+            }
+            previous = at;
             if (utc >= end) break;
 
             double next = utc + Uniform(0.9, 1.4);
@@ -161,20 +172,18 @@ class CatchUpSimulation {
         }
     }
 
-    int RunsOn(double dayNumber) const {
-        const auto it = runs_.find(dayNumber);
-        return it == runs_.end() ? 0 : it->second;
-    }
+    // The runs and stand-ins of the window of a day.
+    int MadeUpOn(double dayNumber) const { return Count(madeUp_, dayNumber); }
+    // The analyses made on a day, whatever window they were for.
+    int AnalysesOn(double dayNumber) const { return Count(analyses_, dayNumber); }
     int catchUps() const { return catchUps_; }
 
   private:
     static constexpr double kNever = 1e300;
 
-    static int HourOf(const ScheduleControls& c) {
-        for (int h = 0; h < 24; ++h) {
-            if (c.hourSelected[static_cast<std::size_t>(h)]) return h;
-        }
-        return 0;
+    static int Count(const std::map<double, int>& counts, double day) {
+        const auto it = counts.find(day);
+        return it == counts.end() ? 0 : it->second;
     }
     // "UTC" here is the standard-time wall clock; summer time adds an hour.
     static double Offset(double utc) {
@@ -193,7 +202,8 @@ class CatchUpSimulation {
     ScheduleControls controls_;
     std::uint64_t state_;
     FireGate gate_;
-    std::map<double, int> runs_;  // by the day number of the window run
+    std::map<double, int> madeUp_;    // by the day number of the window
+    std::map<double, int> analyses_;  // by the day number of the tick that made the run
     int catchUps_ = 0;
 };
 
@@ -202,12 +212,12 @@ TEST(MissedWindows, CatchingUpGivesEveryCheckedDayOneRunAcrossSummerTime) {
         int month, firstDay, lastDay;
     };
     const Span spans[] = {{3, 14, 31}, {10, 20, 31}};
-    const ScheduleControls schedules[] = {Controls({2}, "30"), Controls({2}, "30.5", ".x...xx"),
-                                          Controls({23}, "59.99", "xxxxx..")};
+    const ScheduleControls schedules[] = {Controls(2, "30"), Controls(2, "30.5", ".x...xx"),
+                                          Controls(23, "59.99", "xxxxx..")};
     std::uint64_t seed = 2027;
     for (const ScheduleControls& c : schedules) {
         for (const Span& span : spans) {
-            SCOPED_TRACE(c.minutesText + " in month " + std::to_string(span.month));
+            SCOPED_TRACE(std::to_string(c.minutes) + " in month " + std::to_string(span.month));
             CatchUpSimulation sim(c, seed++);
             const double first = DayNumber(span.month, span.firstDay, 2027);
             const double last = DayNumber(span.month, span.lastDay, 2027);
@@ -216,14 +226,15 @@ TEST(MissedWindows, CatchingUpGivesEveryCheckedDayOneRunAcrossSummerTime) {
             for (double day = first; day <= last; ++day) {
                 const WallTime date = *WallTime::FromWallSeconds(day * 86400.0);
                 const bool checked = c.dayChecked[static_cast<std::size_t>(date.weekday - 1)];
-                EXPECT_EQ(sim.RunsOn(day), checked ? 1 : 0) << DateText(date);
+                EXPECT_EQ(sim.MadeUpOn(day), checked ? 1 : 0) << DateText(date);
+                EXPECT_LE(sim.AnalysesOn(day), 1) << DateText(date);
             }
         }
     }
 }
 
 TEST(MissedWindows, AWindowTheGateRanIsNotMissedAgain) {
-    const ScheduleControls c = Controls({2}, "30");
+    const ScheduleControls c = Controls(2, "30");
     FireGate gate;
     // The run at 02:30:00.4, then the clock set back an hour and forward again across 02:30.
     ASSERT_TRUE(gate.ShouldFire(Reading(2026, 12, 15, 2, 30, 0.4), c));
@@ -250,23 +261,23 @@ TEST(NextScheduledWindow, TheEarliestWindowNotYetClosed) {
         ScheduleControls controls;
         const char* next;  // "" for none
     };
-    const ScheduleControls daily = Controls({2}, "30");
+    const ScheduleControls daily = Controls(2, "30");
     const Case cases[] = {
         {"later today", At(2026, 12, 15, 1, 0, 0), daily, "2026-12-15 02:30:00"},
         {"inside the window", At(2026, 12, 15, 2, 30, 2.5), daily, "2026-12-15 02:30:00"},
         {"window closed", At(2026, 12, 15, 2, 30, 3), daily, "2026-12-16 02:30:00"},
-        {"earliest of two hours", At(2026, 12, 15, 3, 0, 0), Controls({2, 20}, "30"),
+        {"minutes past the hour", At(2026, 12, 15, 3, 0, 0), Controls(18, "150"),
          "2026-12-15 20:30:00"},
-        {"next Monday", At(2026, 12, 15, 1, 0, 0), Controls({2}, "30", "x......"),
+        {"next Monday", At(2026, 12, 15, 1, 0, 0), Controls(2, "30", "x......"),
          "2026-12-21 02:30:00"},
-        {"a week ahead", At(2026, 12, 15, 3, 0, 0), Controls({2}, "30", ".x....."),
+        {"a week ahead", At(2026, 12, 15, 3, 0, 0), Controls(2, "30", ".x....."),
          "2026-12-22 02:30:00"},
         {"into the new year", At(2026, 12, 31, 3, 0, 0), daily, "2027-01-01 02:30:00"},
-        {"minutes 75", At(2026, 12, 15, 3, 0, 0), Controls({2}, "75"), "2026-12-15 03:15:00"},
-        {"minutes past the day", At(2026, 12, 15, 3, 0, 0), Controls({23}, "75"), ""},
-        {"minutes not finite", At(2026, 12, 15, 3, 0, 0), Controls({2}, "1e999"), ""},
-        {"no hour", At(2026, 12, 15, 3, 0, 0), Controls({}, "30"), ""},
-        {"no day", At(2026, 12, 15, 3, 0, 0), Controls({2}, "30", "......."), ""},
+        {"minutes 75", At(2026, 12, 15, 3, 0, 0), Controls(2, "75"), "2026-12-15 03:15:00"},
+        {"minutes past the day", At(2026, 12, 15, 3, 0, 0), Controls(23, "75"), ""},
+        {"minutes not finite", At(2026, 12, 15, 3, 0, 0), Controls(2, "1e999"), ""},
+        {"minutes before the day", At(2026, 12, 15, 3, 0, 0), Controls(0, "-10"), ""},
+        {"no day", At(2026, 12, 15, 3, 0, 0), Controls(2, "30", "......."), ""},
     };
     for (const Case& c : cases) {
         const std::optional<WallTime> next = NextScheduledWindow(c.now, c.controls);
@@ -283,23 +294,23 @@ TEST(NextScheduledWindow, TheEarliestWindowNotYetClosed) {
 
 TEST(NextRunText, StatusLineTexts) {
     const WallTime now = At(2026, 12, 14, 9, 0, 0);
-    EXPECT_EQ(NextRunText(now, Controls({2}, "30"), true), "Next run: Tue 15 Dec 2026 02:30:00");
-    EXPECT_EQ(NextRunText(now, Controls({2}, "30"), false), "Next run: none (Scheduler OFF)");
-    EXPECT_EQ(NextRunText(now, Controls({2}, "30", "......."), true),
+    EXPECT_EQ(NextRunText(now, Controls(2, "30"), true), "Next run: Tue 15 Dec 2026 02:30:00");
+    EXPECT_EQ(NextRunText(now, Controls(2, "30"), false), "Next run: none (Scheduler OFF)");
+    EXPECT_EQ(NextRunText(now, Controls(2, "30", "......."), true),
               "Next run: none (no day checked)");
-    EXPECT_EQ(NextRunText(now, Controls({23}, "75"), true),
+    EXPECT_EQ(NextRunText(now, Controls(23, "75"), true),
               "Next run: none (the hour and minutes give no time of day)");
 }
 
 TEST(WindowsOwed, TheDayBeforeStartUp) {
-    // At start-up at 08:00:05 with a day looked back: yesterday's 20:30 and today's 02:30.
+    // At start-up at 08:00:05 with a day looked back: yesterday's 20:30, today's 02:30.
     const WallTime now = *WallTime::FromWallSeconds(Wall(2026, 12, 15, 8, 0, 5));
     const WallTime dayBefore = *WallTime::FromWallSeconds(now.WallSeconds() - 86400.0);
-    EXPECT_EQ(Texts(WindowsOwed(dayBefore, now, Controls({2, 20}, "30")).recent),
-              "2026-12-14 20:30:00, 2026-12-15 02:30:00");
+    EXPECT_EQ(Texts(WindowsOwed(dayBefore, now, Controls(20, "30")).recent), "2026-12-14 20:30:00");
+    EXPECT_EQ(Texts(WindowsOwed(dayBefore, now, Controls(2, "30")).recent), "2026-12-15 02:30:00");
     // The window that opened five seconds into the day looked back lies outside it; today's
     // 08:00 window closed two seconds ago.
-    EXPECT_EQ(Texts(WindowsOwed(dayBefore, now, Controls({8}, "0")).recent), "2026-12-15 08:00:00");
+    EXPECT_EQ(Texts(WindowsOwed(dayBefore, now, Controls(8, "0")).recent), "2026-12-15 08:00:00");
 }
 
 // Every window a long step passed over is counted, not only those of its last day.
@@ -313,18 +324,18 @@ TEST(PassedWindows, CountsEveryWindowOfAStepOverSeveralDays) {
         const char* last;
     };
     const Case cases[] = {
-        {"five days", At(2026, 12, 10, 2, 0, 0), At(2026, 12, 15, 2, 40, 0), Controls({2}, "30"), 6,
+        {"five days", At(2026, 12, 10, 2, 0, 0), At(2026, 12, 15, 2, 40, 0), Controls(2, "30"), 6,
          "2026-12-10 02:30:00", "2026-12-15 02:30:00"},
         {"weekdays only", At(2026, 12, 10, 2, 0, 0), At(2026, 12, 15, 2, 40, 0),
-         Controls({2}, "30", "xxxxx.."), 4, "2026-12-10 02:30:00", "2026-12-15 02:30:00"},
-        {"ten years", At(2016, 12, 15, 3, 0, 0), At(2026, 12, 15, 3, 0, 0), Controls({0}, "0"),
-         3652, "2016-12-16 00:00:00", "2026-12-15 00:00:00"},
-        {"one window", At(2026, 12, 15, 2, 29, 0), At(2026, 12, 15, 2, 40, 0), Controls({2}, "30"),
-         1, "2026-12-15 02:30:00", "2026-12-15 02:30:00"},
+         Controls(2, "30", "xxxxx.."), 4, "2026-12-10 02:30:00", "2026-12-15 02:30:00"},
+        {"ten years", At(2016, 12, 15, 3, 0, 0), At(2026, 12, 15, 3, 0, 0), Controls(0, "0"), 3652,
+         "2016-12-16 00:00:00", "2026-12-15 00:00:00"},
+        {"one window", At(2026, 12, 15, 2, 29, 0), At(2026, 12, 15, 2, 40, 0), Controls(2, "30"), 1,
+         "2026-12-15 02:30:00", "2026-12-15 02:30:00"},
         {"a normal tick", At(2026, 12, 15, 2, 29, 59), At(2026, 12, 15, 2, 30, 1),
-         Controls({2}, "30"), 0, "", ""},
-        {"a step back", At(2026, 12, 15, 2, 40, 0), At(2026, 12, 10, 2, 0, 0), Controls({2}, "30"),
-         0, "", ""},
+         Controls(2, "30"), 0, "", ""},
+        {"a step back", At(2026, 12, 15, 2, 40, 0), At(2026, 12, 10, 2, 0, 0), Controls(2, "30"), 0,
+         "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,20 +349,20 @@ TEST(PassedWindows, CountsEveryWindowOfAStepOverSeveralDays) {
     FireGate gate;
     gate.MarkFired(2026, 12, 15, 9000);
     EXPECT_EQ(PassedWindows(At(2026, 12, 10, 2, 0, 0), At(2026, 12, 15, 2, 40, 0),
-                            Controls({2}, "30"), &gate)
+                            Controls(2, "30"), &gate)
                   .count,
               5);
 }
 
 TEST(WindowHolding, OnlyInsideTheThreeSeconds) {
-    const ScheduleControls controls = Controls({0, 2}, "30");
+    const ScheduleControls controls = Controls(2, "30");
     for (const auto& [s, holds] : std::vector<std::pair<double, bool>>{
-             {9000 - 0.01, false}, {9000, true}, {9002.99, true}, {9003, false}, {1800, true}}) {
+             {9000 - 0.01, false}, {9000, true}, {9002.99, true}, {9003, false}, {1800, false}}) {
         const WallTime now = *WallTime::FromWallSeconds(Wall(2026, 12, 15, 0, 0, s));
         EXPECT_EQ(WindowHolding(now, controls).has_value(), holds) << s;
     }
     EXPECT_FALSE(WindowHolding(*WallTime::FromWallSeconds(Wall(2026, 12, 15, 2, 30, 1)),
-                               Controls({2}, "30", "......."))
+                               Controls(2, "30", "......."))
                      .has_value());
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "schedule/fire_rule.h"
+#include "support/schedule.h"
 
 namespace corvane {
 namespace {
@@ -125,11 +126,9 @@ Simulation Simulate(const Schedule& schedule, const EuropeanZone& zone, double f
         return lo + (hi - lo) * (static_cast<double>(z >> 11) * 0x1.0p-53);
     };
 
-    ScheduleControls controls;
-    controls.hourSelected[static_cast<std::size_t>(schedule.hour)] = true;
-    controls.minutesText = schedule.minutes;
+    ScheduleControls controls = testkit::Controls(schedule.hour, schedule.minutes);
     controls.dayChecked = schedule.days;
-    const double start = ScheduledSecond(schedule.hour, schedule.minutes);
+    const double start = controls.Second();
 
     Simulation sim;
     sim.days.resize(400);
@@ -236,7 +235,7 @@ TEST(SchedulerSoak, OneRunPerCheckedDayThroughAYearWithDaylightSaving) {
         const Simulation sim = Simulate(schedule, zone, fromUtc, toUtc, firstDay, seed++);
         EXPECT_EQ(sim.runsOutsideWindow, 0);
 
-        const double s = ScheduledSecond(schedule.hour, schedule.minutes);
+        const double s = testkit::Controls(schedule.hour, schedule.minutes).Second();
         int checkedDays = 0, runs = 0, missingTime = 0, heldUp = 0, repeatedTime = 0;
         int mismatches = 0, fewTicks = 0;
         int minTicks = 1 << 30;
