@@ -259,10 +259,14 @@ PlotResult Compute(const PlotInputs& in, const std::string& name, OpenReader ope
     {
         ReadFailure openFailure;
         std::unique_ptr<CorrectionReader> reader = openReader(openFailure);
-        const bool ok = ReadRecords(*reader, openFailure, latestDay, name, in.numDaysText, table,
-                                    result.recordsRead, result.failure);
+        RecordsRead read =
+            ReadRecords(*reader, openFailure, latestDay, name, in.numDaysText, table);
         reader->Close();
-        if (!ok) return result;
+        result.recordsRead = read.count;
+        if (!read.failure.empty()) {
+            result.failure = std::move(read.failure);
+            return result;
+        }
     }
     const double maxMidpoint = table.MaxMidpoint();
     result.maxMidpoint = maxMidpoint;

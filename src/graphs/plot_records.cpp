@@ -29,38 +29,35 @@ GraphRecord MakeGraphRecord(const CorrectionRecord& rec, double lastDay) {
 
 }  // namespace
 
-// Reads the records up to and including the first one whose last day reaches `latestDay`.
-// Records whose fields are all empty are passed over. False with `failure` set when the file
-// cannot be plotted.
-bool ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, double latestDay,
-                 const std::string& name, const std::string& numDaysText, RecordTable& table,
-                 std::size_t& read, std::string& failure) {
+RecordsRead ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, double latestDay,
+                        const std::string& name, const std::string& numDaysText,
+                        RecordTable& table) {
+    RecordsRead read;
     if (openFailure) {
-        failure = openFailure.Message();
-        return false;
+        read.failure = openFailure.Message();
+        return read;
     }
     const auto tooMany = [&] {
-        failure = "More than " + std::to_string(table.Limit()) + " analyses in " + name +
-                  " lie within the " + numDaysText +
-                  " days to plot, more than a plot can hold. Please plot fewer days.";
-        return false;
+        read.failure = "More than " + std::to_string(table.Limit()) + " analyses in " + name +
+                       " lie within the " + numDaysText +
+                       " days to plot, more than a plot can hold. Please plot fewer days.";
+        return read;
     };
+    const auto settled = [&] { return table.Settle() ? read : tooMany(); };
     CorrectionRecord rec;
     for (;;) {
         ReadFailure f;
         if (!reader.NextRecord(rec, f)) {
-            if (f.kind == ReadFailure::Kind::NoRecord && read > 0) {
-                return table.Settle() || tooMany();
-            }
-            failure = f ? f.Message()
-                        : "The file " + name + " could not be read after line " +
-                              std::to_string(rec.lineNumber) + ".";
-            return false;
+            if (f.kind == ReadFailure::Kind::NoRecord && read.count > 0) return settled();
+            read.failure = f ? f.Message()
+                             : "The file " + name + " could not be read after line " +
+                                   std::to_string(rec.lineNumber) + ".";
+            return read;
         }
-        ++read;
+        ++read.count;
         const double lastDay = rec.Number(history_field::kLastDay);
         if (!rec.IsBlank() && !table.Add(MakeGraphRecord(rec, lastDay))) return tooMany();
-        if (lastDay >= latestDay || reader.AtEnd()) return table.Settle() || tooMany();
+        if (lastDay >= latestDay || reader.AtEnd()) return settled();
     }
 }
 

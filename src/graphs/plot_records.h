@@ -108,11 +108,17 @@ class RecordTable {
     std::size_t limit_;
 };
 
-// Reads the records up to and including the first one whose last day reaches `latestDay`.
-// Records whose fields are all empty are passed over. False with `failure` set when the file
-// cannot be plotted.
-bool ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, double latestDay,
-                 const std::string& name, const std::string& numDaysText, RecordTable& table,
-                 std::size_t& read, std::string& failure);
+// What reading the records came to: how many were read, and why the file cannot be plotted
+// (empty when it can).
+struct RecordsRead {
+    std::size_t count = 0;
+    std::string failure;
+};
+
+// Reads into `table` the records up to and including the first one whose last day reaches
+// `latestDay`. Records whose fields are all empty are passed over.
+RecordsRead ReadRecords(CorrectionReader& reader, const ReadFailure& openFailure, double latestDay,
+                        const std::string& name, const std::string& numDaysText,
+                        RecordTable& table);
 
 }  // namespace corvane

@@ -50,6 +50,16 @@ void Settle() {
     while (t.elapsed() < 100) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Settles until a while passes without any paint: on a loaded machine the first showing of the
+// window may still be painting after one Settle, and its paints are not the tick's.
+void SettleUntilQuiet() {
+    for (int tries = 0; tries < 100; ++tries) {
+        PaintCounter counter;
+        Settle();
+        if (counter.painted.empty()) return;
+    }
+}
+
 class MainWindowRepaint : public ::testing::TestWithParam<int> {};
 
 TEST_P(MainWindowRepaint, ATickRepaintsTheClockBoxOnly) {
@@ -65,7 +75,7 @@ TEST_P(MainWindowRepaint, ATickRepaintsTheClockBoxOnly) {
     ASSERT_TRUE(platform.messages.empty());
     MainWindow window(controller, platform);
     window.show();
-    Settle();
+    SettleUntilQuiet();
     auto* tick =
         controller.findChild<QTimer*>(schedulerOn ? tick_name::kScheduler : tick_name::kClock);
     ASSERT_NE(tick, nullptr);
