@@ -6,21 +6,6 @@
 
 namespace corvane {
 
-namespace {
-
-ClockReading ReadingOf(const WallTime& t) {
-    ClockReading reading;
-    reading.year = t.year;
-    reading.month = t.month;
-    reading.day = t.day;
-    reading.weekday = t.weekday;
-    reading.secondsOfDay = t.secondsOfDay;
-    reading.timeText = TimeText(t);
-    return reading;
-}
-
-}  // namespace
-
 RunPower::RunPower(Platform& platform, QObject* parent) : QObject(parent), platform_(platform) {}
 
 void RunPower::Watch(AnalysisRun* run) {
@@ -72,7 +57,7 @@ void RunPower::UpdateWakeTimer() {
         wakeSetFor_.reset();
         return;
     }
-    if (platform_.SetWakeTimer(ReadingOf(*wake))) {
+    if (platform_.SetWakeTimer(wake->ToReading())) {
         wakeSetFor_ = target;
         return;
     }

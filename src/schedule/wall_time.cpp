@@ -53,6 +53,17 @@ std::optional<WallTime> DateOf(int year, int month, int day) {
 
 }  // namespace
 
+ClockReading WallTime::ToReading() const {
+    ClockReading reading;
+    reading.year = year;
+    reading.month = month;
+    reading.day = day;
+    reading.weekday = weekday;
+    reading.secondsOfDay = secondsOfDay;
+    reading.timeText = TimeText(*this);
+    return reading;
+}
+
 WallTime WallTime::FromReading(const ClockReading& reading) {
     WallTime t;
     t.year = reading.year;

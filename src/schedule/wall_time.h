@@ -18,6 +18,8 @@ struct WallTime {
     double secondsOfDay = 0.0;  // with fraction
 
     static WallTime FromReading(const ClockReading& reading);
+    // The clock reading of this moment, its time text included.
+    ClockReading ToReading() const;
     // The moment `wallSeconds` (see WallSeconds) stands for; empty outside 1901..2099.
     static std::optional<WallTime> FromWallSeconds(double wallSeconds);
 

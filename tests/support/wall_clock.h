@@ -43,16 +43,8 @@ inline WallTime At(int y, int m, int d, int h, int min, double s) {
 
 inline WallTime At(int d, int h, int min, double s) { return At(2026, 12, d, h, min, s); }
 
-// The clock's reading at that moment, as the platform gives it (without the time text).
-inline ClockReading Reading(const WallTime& t) {
-    ClockReading r;
-    r.year = t.year;
-    r.month = t.month;
-    r.day = t.day;
-    r.weekday = t.weekday;
-    r.secondsOfDay = t.secondsOfDay;
-    return r;
-}
+// The clock's reading at that moment, as the platform gives it.
+inline ClockReading Reading(const WallTime& t) { return t.ToReading(); }
 inline ClockReading Reading(double wall) { return Reading(At(wall)); }
 inline ClockReading Reading(int y, int m, int d, int h, int min, double s) {
     return Reading(At(y, m, d, h, min, s));
