@@ -5,8 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh "$@"
-# Tests that mostly wait for the program they started take no processor slot and run side by
-# side; the others take one slot each, one per core (tests/CMakeLists.txt).
-build_dir=$(cd "${BUILD_DIR:-build}" && pwd)
-ctest --test-dir "$build_dir" --output-on-failure -j"$(($(nproc) * 6))" \
-  --resource-spec-file "$build_dir/ctest-resources.json"
+# Tests that mostly wait for the program they started run side by side; the others hold one
+# lock a core, so that no more of them run at once than there are cores (tests/CMakeLists.txt).
+ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j"$(($(nproc) * 6))"
