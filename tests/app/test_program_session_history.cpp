@@ -17,6 +17,7 @@
 #include "core/day_number.h"
 #include "platform/fake_platform.h"
 #include "runlog/log_entry.h"
+#include "support/session.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -28,18 +29,10 @@ using Dir = testkit::ScopedWorkDir;
 class RunHistoryTest : public ::testing::Test {
   protected:
     void Start(bool catchUp) {
-        Dir::Write("cvrtinit.txt",
-                   testkit::SettingsText{.schedulerOn = true, .catchUp = catchUp}.Bytes());
-        controller = std::make_unique<ProgramSession>(platform);
-        controller->StartUp();
-        QCoreApplication::processEvents();
+        controller = testkit::StartSession(
+            platform, testkit::SettingsText{.schedulerOn = true, .catchUp = catchUp});
     }
-    // One scheduler tick at the given moment, and the run it queued, if any.
-    void TickAt(int day, double seconds) {
-        platform.SetClock(2021, 2, day, seconds);
-        QMetaObject::invokeMethod(controller->findChild<QTimer*>(tick_name::kScheduler), "timeout");
-        QCoreApplication::processEvents();
-    }
+    void TickAt(int day, double seconds) { testkit::TickAt(*controller, platform, day, seconds); }
     static std::string Log() { return Dir::Read("corvanelog.txt"); }
     static bool Holds(const std::string& text, const std::string& part) {
         return text.find(part) != std::string::npos;

@@ -13,6 +13,7 @@
 
 #include "app/program_session.h"
 #include "platform/fake_platform.h"
+#include "support/session.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -24,17 +25,9 @@ using Dir = testkit::ScopedWorkDir;
 class PowerTest : public ::testing::Test {
   protected:
     void Start(const testkit::SettingsText& settings) {
-        Dir::Write("cvrtinit.txt", settings.Bytes());
-        controller = std::make_unique<ProgramSession>(platform);
-        controller->StartUp();
-        QCoreApplication::processEvents();
+        controller = testkit::StartSession(platform, settings);
     }
-    // One scheduler tick at the given moment of February 2021, and the run it queued.
-    void TickAt(int day, double seconds) {
-        platform.SetClock(2021, 2, day, seconds);
-        QMetaObject::invokeMethod(controller->findChild<QTimer*>(tick_name::kScheduler), "timeout");
-        QCoreApplication::processEvents();
-    }
+    void TickAt(int day, double seconds) { testkit::TickAt(*controller, platform, day, seconds); }
     // The wake-up timer the fake holds, as "2021-02-20 02:29:00" ("" when none).
     std::string Wake() const { return Text(platform.wakeTimer); }
     static std::string Text(const std::optional<ClockReading>& at) {

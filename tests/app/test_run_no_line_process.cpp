@@ -12,6 +12,7 @@
 
 #include "app/program_session.h"
 #include "platform/qt_platform.h"
+#include "support/quiet_platform.h"
 #include "support/settings_text.h"
 #include "support/temp_dir.h"
 
@@ -20,12 +21,7 @@ namespace {
 
 using Dir = testkit::ScopedWorkDir;
 
-// The real platform, its message boxes collected instead of shown.
-class QuietPlatform : public QtPlatform {
-  public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
+using testkit::QuietPlatform;
 
 class NoLineProcessTest : public ::testing::Test {
   protected:
